@@ -1,0 +1,67 @@
+#include "app/AppDelegate.h"
+
+#include "library/Store.h"
+#include "services/Trace.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QSysInfo>
+#include <QWindow>
+
+static void registerResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+AppDelegate::AppDelegate(Store &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+{
+}
+
+QString startupLine(const QString &systemName, int screenCount)
+{
+    return QStringLiteral("=== Zivozodu iniciado · %1 · telas=%2").arg(systemName).arg(screenCount);
+}
+
+QString operatingSystemVersionString()
+{
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    return QStringLiteral("%1 %2 %3").arg(QSysInfo::prettyProductName(), kernel, QSysInfo::kernelVersion());
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    TRACE(startupLine(operatingSystemVersionString(), int(QGuiApplication::screens().size())));
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applicationStateChanged);
+
+    // The resources live in this static library and must be registered by hand.
+    registerResources();
+    const QIcon icon(QStringLiteral(":/AppIcon.svg"));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
+}
+
+void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool active = state == Qt::ApplicationActive;
+    if (active == m_active)
+        return; // Qt also reports hidden/suspended; only becoming and leaving active count
+    m_active = active;
+    TRACE(QStringLiteral("app %1 · overlayVisível=%2")
+              .arg(active ? QStringLiteral("ATIVO") : QStringLiteral("inativo"),
+                   anyOverlayVisible() ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+bool AppDelegate::anyOverlayVisible() const
+{
+    // The capture overlay is the only full-screen window the program shows.
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](QWindow *window) {
+        return window->isVisible() && window->objectName() == QLatin1String("OverlayWindow");
+    });
+}

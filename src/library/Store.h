@@ -1,0 +1,74 @@
+#pragma once
+
+#include "library/Item.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The library: the ordered list of items (newest first), the folder with images/ and
+// videos/, and history.json, rewritten after every change. Used on the GUI thread only.
+class Store : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxLibraryItems = 500;
+
+    // With no folder, the library lives in $XDG_DATA_HOME/Zivozodu; otherwise `dir` itself.
+    explicit Store(const std::optional<QString> &dir = std::nullopt, QObject *parent = nullptr);
+
+    // The program's store, created on first use.
+    static Store &shared();
+    static QString defaultDirectory();
+
+    const QList<Item> &items() const { return m_items; }
+    const QString &dir() const { return m_dir; }
+    const QString &imagesDir() const { return m_imagesDir; }
+    const QString &videosDir() const { return m_videosDir; }
+    QString indexPath() const;
+
+    // The item's file: in videos/ for a video, in images/ otherwise; none without a file.
+    std::optional<QString> url(const Item &item) const;
+
+    Item addImage(const QByteArray &png, ItemKind kind);
+    Item addText(const QString &text, ItemKind kind, const std::optional<QString> &source = std::nullopt);
+    // None when the newest clipboard or OCR text is the same text already.
+    std::optional<Item> addClipboardText(const QString &text);
+    Item addVideo(const QString &file, double duration, const QString &source);
+
+    void update(const Item &item);
+    void remove(const Item &item);
+    void clear(const std::function<bool(ItemKind)> &predicate);
+
+signals:
+    // Emitted before and after every change of items().
+    void itemsAboutToChange();
+    void itemsChanged();
+
+private:
+    Item makeItem(ItemKind kind) const;
+    Item insert(Item item);
+    void setItems(QList<Item> items);
+    void deleteFile(const Item &item) const;
+    void save();
+    bool setAsideUnreadableIndex();
+
+    QList<Item> m_items;
+    QString m_dir;
+    QString m_imagesDir;
+    QString m_videosDir;
+    bool m_unreadableIndex = false; // history.json exists but could not be decoded
+};
+
+// PNG bytes of an image, or none when it cannot be encoded. The program's one PNG setting.
+std::optional<QByteArray> pngData(const QImage &image);
+
+// The image at `path` scaled so that its longer side is at most `maxSize` pixels, with its
+// orientation applied; only the reduced image is decoded where the format allows it.
+std::optional<QImage> loadThumbnail(const QString &path, int maxSize);

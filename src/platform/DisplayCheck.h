@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Whether the X11 display named by $DISPLAY accepts a connection. On failure `reason`
+// receives a one-line explanation in Portuguese, for the terminal.
+bool x11DisplayReachable(QString *reason);
+
+} // namespace platform

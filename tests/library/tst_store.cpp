@@ -1,0 +1,331 @@
+#include "TestMain.h"
+
+#include "library/HistoryIndex.h"
+#include "library/Store.h"
+#include "services/Trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<Item> decodedIndex(const Store &store)
+{
+    return HistoryIndex::decode(readAll(store.indexPath())).value_or(QList<Item>());
+}
+
+Item textItem(int n, ItemKind kind = ItemKind::clipboardText)
+{
+    Item item;
+    item.id = QUuid::createUuid();
+    item.date = n;
+    item.kind = kind;
+    item.text = QString::number(n);
+    return item;
+}
+
+// An index of `texts` text items and `videos` videos (newest first), written before the
+// store opens it.
+void writeIndex(const QString &dir, int texts, int videos)
+{
+    QList<Item> items;
+    for (int i = 0; i < videos; ++i) {
+        Item video = textItem(100000 + i, ItemKind::video);
+        video.text.reset();
+        video.file = QStringLiteral("V%1.mp4").arg(i);
+        video.duration = 1;
+        items.append(video);
+    }
+    for (int i = texts; i > 0; --i)
+        items.append(textItem(i));
+    QDir().mkpath(dir);
+    writeFile(dir + "/history.json", *HistoryIndex::encode(items));
+}
+
+} // namespace
+
+class StoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartCreatesFoldersButNoIndex()
+    {
+        QTemporaryDir root;
+        Store store(root.path() + "/Zivozodu");
+        QVERIFY(QFileInfo(root.path() + "/Zivozodu/images").isDir());
+        QVERIFY(QFileInfo(root.path() + "/Zivozodu/videos").isDir());
+        QVERIFY(!QFile::exists(store.indexPath()));
+        QVERIFY(store.items().isEmpty());
+        QCOMPARE(Store::defaultDirectory(), qEnvironmentVariable("XDG_DATA_HOME") + "/Zivozodu");
+    }
+
+    void addsAreSavedNewestFirstAndReload()
+    {
+        QTemporaryDir root;
+        Item shot, text, video;
+        {
+            Store store(root.path());
+            QSignalSpy about(&store, &Store::itemsAboutToChange);
+            QSignalSpy changed(&store, &Store::itemsChanged);
+            const QByteArray png = *pngData(QImage(4, 3, QImage::Format_RGB32));
+            shot = store.addImage(png, ItemKind::screenshot);
+            text = store.addText(QStringLiteral("olá"), ItemKind::ai, QStringLiteral("Nativo"));
+            video = store.addVideo("CLIP.mp4", 3.5, QStringLiteral("Sistema"));
+            QCOMPARE(about.size(), 3);
+            QCOMPARE(changed.size(), 3);
+
+            QVERIFY(shot.file->endsWith(".png"));
+            QCOMPARE(shot.file->size(), 40);
+            QCOMPARE(*shot.file, shot.file->toUpper().replace(".PNG", ".png"));
+            QVERIFY(shot.id != QUuid::fromString(shot.file->left(36)));
+            QCOMPARE(readAll(*store.url(shot)), png);
+            QVERIFY(qAbs(shot.date - timestampNow()) < 5);
+            QCOMPARE(*store.url(video), store.videosDir() + "/CLIP.mp4");
+            QCOMPARE(*store.url(shot), store.imagesDir() + "/" + *shot.file);
+            QVERIFY(!store.url(text));
+            QCOMPARE(decodedIndex(store), (QList<Item> {video, text, shot}));
+        }
+        Store reopened(root.path());
+        QCOMPARE(reopened.items(), (QList<Item> {video, text, shot}));
+    }
+
+    void limitTrimsOldestNonVideoWithItsFile()
+    {
+        QTemporaryDir root;
+        writeIndex(root.path(), Store::maxLibraryItems - 1, 3);
+        Store store(root.path());
+        const Item oldestImage = store.addImage("png", ItemKind::clipboardImage);
+        QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
+
+        // The next insert pushes out the oldest non-video item, "1".
+        store.addText("new", ItemKind::ocr);
+        QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
+        QVERIFY(std::none_of(store.items().cbegin(), store.items().cend(),
+                             [](const Item &item) { return item.text == QStringLiteral("1"); }));
+        QCOMPARE(store.items().first().text, QStringLiteral("new"));
+        QCOMPARE(std::count_if(store.items().cbegin(), store.items().cend(),
+                               [](const Item &item) { return item.kind == ItemKind::video; }),
+                 3);
+        QCOMPARE(decodedIndex(store), store.items());
+
+        // Push the image out too: its PNG goes with it.
+        const QString imagePath = *store.url(oldestImage);
+        QVERIFY(QFile::exists(imagePath));
+        for (int i = 0; i < Store::maxLibraryItems; ++i)
+            store.addText(QString::number(i), ItemKind::ai);
+        QVERIFY(!QFile::exists(imagePath));
+        QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
+    }
+
+    void videosNeverCountNorGetTrimmed()
+    {
+        QTemporaryDir root;
+        writeIndex(root.path(), Store::maxLibraryItems, 0);
+        Store store(root.path());
+        store.addVideo("A.mp4", 1, "Sem áudio");
+        QCOMPARE(store.items().size(), Store::maxLibraryItems + 1);
+
+        QTemporaryDir onlyVideos;
+        writeIndex(onlyVideos.path(), 0, 600);
+        Store videos(onlyVideos.path());
+        videos.addVideo("B.mp4", 1, "Sem áudio");
+        QCOMPARE(videos.items().size(), 601);
+    }
+
+    void oversizedIndexIsTrimmedAtTheNextInsertOfAnyKind()
+    {
+        QTemporaryDir root;
+        writeIndex(root.path(), 520, 2);
+        Store store(root.path());
+        QCOMPARE(store.items().size(), 522); // loading never trims
+        store.addVideo("C.mp4", 2, "Sem áudio");
+        QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
+        QCOMPARE(store.items().last().text, QStringLiteral("21")); // "1" to "20" are gone
+        QCOMPARE(decodedIndex(store).size(), Store::maxLibraryItems + 3);
+    }
+
+    void updateReplacesInPlaceAndIgnoresUnknownIds()
+    {
+        QTemporaryDir root;
+        Store store(root.path());
+        const Item first = store.addText("a", ItemKind::ocr);
+        store.addText("b", ItemKind::ocr);
+        QFile::remove(store.indexPath());
+
+        QSignalSpy changed(&store, &Store::itemsChanged);
+        store.update(textItem(9));
+        QVERIFY(!QFile::exists(store.indexPath())); // nothing written
+        QCOMPARE(changed.size(), 0);
+
+        Item shared = first;
+        shared.shareURL = "https://s.example/x";
+        shared.shareID = "x";
+        store.update(shared);
+        QCOMPARE(store.items().at(1), shared);
+        QCOMPARE(decodedIndex(store).at(1), shared);
+    }
+
+    void removeDeletesTheFileAndToleratesAMissingOne()
+    {
+        QTemporaryDir root;
+        Store store(root.path());
+        const Item kept = store.addImage("k", ItemKind::screenshot);
+        const Item gone = store.addImage("g", ItemKind::screenshot);
+        const Item lost = store.addImage("l", ItemKind::screenshot);
+        QFile::remove(*store.url(lost));
+        store.remove(lost);
+        store.remove(gone);
+        QVERIFY(!QFile::exists(*store.url(gone)));
+        QVERIFY(QFile::exists(*store.url(kept)));
+        QCOMPARE(store.items(), QList<Item> {kept});
+        QCOMPARE(decodedIndex(store), QList<Item> {kept});
+    }
+
+    void clearByPredicate()
+    {
+        QTemporaryDir root;
+        Store store(root.path());
+        const Item image = store.addImage("i", ItemKind::screenshot);
+        writeFile(store.videosDir() + "/V.mp4", "v");
+        writeFile(store.videosDir() + "/stranger.mp4", "s");
+        const Item video = store.addVideo("V.mp4", 1, "Sem áudio");
+        store.addText("o", ItemKind::ocr);
+        store.addText("a", ItemKind::ai);
+        store.addClipboardText("c");
+
+        store.clear(isText);
+        QCOMPARE(store.items(), (QList<Item> {video, image}));
+        QVERIFY(QFile::exists(*store.url(image)));
+
+        store.clear([](ItemKind kind) { return kind == ItemKind::video; });
+        QVERIFY(!QFile::exists(store.videosDir() + "/V.mp4"));
+        QVERIFY(QFile::exists(store.videosDir() + "/stranger.mp4")); // not an item's file
+        QCOMPARE(decodedIndex(store), QList<Item> {image});
+    }
+
+    void clipboardTextDeduplication()
+    {
+        QTemporaryDir root;
+        Store store(root.path());
+        QVERIFY(store.addClipboardText("A"));
+        QVERIFY(!store.addClipboardText("A"));
+        QVERIFY(store.addClipboardText("B"));
+        QVERIFY(store.addClipboardText("A"));
+        QCOMPARE(store.items().size(), 3);
+
+        // An OCR text copied again is not stored twice, even behind a newer description.
+        store.addText(QStringLiteral("texto reconhecido"), ItemKind::ocr);
+        store.addText(QStringLiteral("descrição"), ItemKind::ai, QStringLiteral("Nativo"));
+        QVERIFY(!store.addClipboardText(QStringLiteral("texto reconhecido")));
+        // Canonically equivalent texts are equal: precomposed "é" and "e" + U+0301.
+        QVERIFY(store.addClipboardText(QString::fromUtf8("café")));
+        QVERIFY(!store.addClipboardText(QString::fromUtf8("cafe\xcc\x81")));
+        QCOMPARE(store.items().size(), 6);
+        QCOMPARE(store.items().first().kind, ItemKind::clipboardText);
+        QVERIFY(!store.items().first().source);
+    }
+
+    void unreadableIndexIsSetAsideBeforeTheFirstSave()
+    {
+        QTemporaryDir root;
+        const QByteArray broken = R"([{"id":"nope","date":1,"kind":"ocr"}])";
+        writeFile(root.path() + "/history.json", broken);
+        Store store(root.path());
+        QVERIFY(store.items().isEmpty());
+        QCOMPARE(readAll(store.indexPath()), broken); // untouched until something is saved
+
+        store.addText("x", ItemKind::ocr);
+        const QStringList aside = QDir(root.path()).entryList({"history.json.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(root.path() + "/" + aside.first()), broken);
+        QCOMPARE(decodedIndex(store).size(), 1);
+        Trace::flush();
+        QVERIFY(readAll(Trace::fileURL()).contains("history.json ilegível guardado como " + aside.first().toUtf8()));
+
+        store.addText("y", ItemKind::ocr); // only once
+        QCOMPARE(QDir(root.path()).entryList({"history.json.unreadable-*"}).size(), 1);
+    }
+
+    void aKilledSaverLeavesAValidIndex()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QTemporaryDir root;
+            QProcess saver;
+            saver.start(QStringLiteral(SAVE_LOOP_BINARY), {root.path()});
+            QVERIFY(saver.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(root.path() + "/history.json").size() > 40000, 20000);
+            QTest::qWait(37 * round);
+            ::kill(pid_t(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished());
+            const std::optional<QList<Item>> items = HistoryIndex::decode(readAll(root.path() + "/history.json"));
+            QVERIFY2(items, "index torn by the kill");
+            QVERIFY(items->size() > 50);
+        }
+    }
+
+    void thumbnailsAreBoundedAndOriented()
+    {
+        QTemporaryDir root;
+        QImage wide(1000, 400, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(root.path() + "/wide.png"));
+        std::optional<QImage> thumb = loadThumbnail(root.path() + "/wide.png", 480);
+        QVERIFY(thumb);
+        QCOMPARE(thumb->size(), QSize(480, 192));
+
+        QImage small(100, 50, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        QVERIFY(small.save(root.path() + "/small.png"));
+        QCOMPARE(loadThumbnail(root.path() + "/small.png", 480)->size(), QSize(100, 50));
+
+        // A JPEG stored landscape with "rotate 90°" in its orientation comes out portrait.
+        QImageWriter writer(root.path() + "/rotated.jpg", "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(wide));
+        thumb = loadThumbnail(root.path() + "/rotated.jpg", 480);
+        QVERIFY(thumb);
+        QCOMPARE(thumb->size(), QSize(192, 480));
+
+        QVERIFY(!loadThumbnail(root.path() + "/missing.png", 480));
+        writeFile(root.path() + "/junk.png", "not an image");
+        QVERIFY(!loadThumbnail(root.path() + "/junk.png", 480));
+    }
+
+    void pngDataEncodesLosslessly()
+    {
+        QImage image(7, 5, QImage::Format_ARGB32);
+        image.fill(QColor(10, 20, 30, 128));
+        image.setPixel(3, 2, qRgba(255, 0, 0, 255));
+        const std::optional<QByteArray> png = pngData(image);
+        QVERIFY(png);
+        QVERIFY(png->startsWith("\x89PNG"));
+        QImage back = QImage::fromData(*png).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(back, image);
+        QVERIFY(!pngData(QImage()));
+    }
+};
+
+ZIVOZODU_TEST_MAIN(StoreTest, QGuiApplication)
+#include "tst_store.moc"
