@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "library/Store.h"
+#include "services/Pasteboard.h"
 #include "services/Trace.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@ static void registerResources()
 
 AppDelegate::AppDelegate(Store &store, QObject *parent)
     : QObject(parent)
+    , lastChangeCount(Pasteboard::changeCount())
     , m_store(store)
 {
 }
@@ -44,6 +46,8 @@ void AppDelegate::applicationDidFinishLaunching()
     const QIcon icon(QStringLiteral(":/AppIcon.svg"));
     if (!icon.isNull())
         QGuiApplication::setWindowIcon(icon);
+
+    startClipboardMonitor();
 }
 
 void AppDelegate::applicationStateChanged(Qt::ApplicationState state)

@@ -21,10 +21,14 @@ public:
 
     Store &store() const { return m_store; }
 
+    // Clipboard history: a 0.6 s poll of the clipboard's change counter.
+    void startClipboardMonitor();
+    void pollClipboard();
+
     // Field names follow the program's design notes; absent until their owners create them.
     QPointer<QSystemTrayIcon> statusItem;
     QPointer<QWidget> historyWindow;
-    qint64 lastChangeCount = 0;
+    qint64 lastChangeCount = 0; // the clipboard generation last seen or written by the program
     QPointer<QTimer> clipTimer;
     QPointer<QObject> overlay;
     QPointer<QWidget> settingsWindow;

@@ -1,0 +1,135 @@
+#include "services/Pasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
+
+namespace Pasteboard {
+
+namespace {
+
+const QString kConcealedType = QStringLiteral("org.nspasteboard.ConcealedType");
+const QString kTransientType = QStringLiteral("org.nspasteboard.TransientType");
+const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
+const QString kPngType = QStringLiteral("image/png");
+
+// Counts foreign changes from QClipboard::dataChanged; the program's own writes are counted
+// by the write itself, and the notifications they cause are ignored.
+class Counter : public QObject
+{
+public:
+    Counter()
+    {
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+            if (!m_writing && !QGuiApplication::clipboard()->ownsClipboard())
+                ++m_count;
+        });
+    }
+
+    qint64 count() const { return m_count; }
+
+    qint64 write(QMimeData *data)
+    {
+        m_writing = true;
+        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+        m_writing = false;
+        return ++m_count;
+    }
+
+private:
+    qint64 m_count = 0;
+    bool m_writing = false;
+};
+
+Counter &counter()
+{
+    static QPointer<Counter> instance;
+    if (!instance)
+        instance = new Counter; // lives as long as the application
+    return *instance;
+}
+
+const QMimeData *current()
+{
+    return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
+} // namespace
+
+qint64 changeCount()
+{
+    return counter().count();
+}
+
+qint64 writeText(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return counter().write(data);
+}
+
+qint64 writePng(const QByteArray &png)
+{
+    auto *data = new QMimeData;
+    data->setData(kPngType, png);
+    const QImage image = QImage::fromData(png, "PNG");
+    if (!image.isNull())
+        data->setImageData(image); // adds the other image formats Qt offers
+    data->setData(kPngType, png);  // the exact bytes win over Qt's re-encoding
+    return counter().write(data);
+}
+
+QStringList types()
+{
+    const QMimeData *data = current();
+    return data ? data->formats() : QStringList();
+}
+
+std::optional<QString> text()
+{
+    const QMimeData *data = current();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+
+std::optional<QByteArray> data(const QString &type)
+{
+    const QMimeData *mime = current();
+    if (!mime || !mime->hasFormat(type))
+        return std::nullopt;
+    return mime->data(type);
+}
+
+bool isConcealed()
+{
+    const QStringList formats = types();
+    if (formats.contains(kConcealedType) || formats.contains(kTransientType))
+        return true;
+    if (formats.contains(kPasswordHint))
+        return data(kPasswordHint).value_or(QByteArray()).trimmed() == "secret";
+    return false;
+}
+
+std::optional<ImageData> image()
+{
+    QStringList imageTypes;
+    for (const QString &format : types())
+        if (format.startsWith(QLatin1String("image/")))
+            imageTypes.append(format);
+    auto rank = [](const QString &type) {
+        return type == kPngType ? 0 : type == QLatin1String("image/tiff") ? 1 : 2;
+    };
+    std::stable_sort(imageTypes.begin(), imageTypes.end(),
+                     [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
+    for (const QString &type : imageTypes) {
+        QByteArray bytes = data(type).value_or(QByteArray());
+        if (!bytes.isEmpty())
+            return ImageData {type, std::move(bytes)};
+    }
+    return std::nullopt;
+}
+
+} // namespace Pasteboard
