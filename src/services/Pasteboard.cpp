@@ -1,5 +1,7 @@
 #include "services/Pasteboard.h"
 
+#include "platform/X11Time.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -32,6 +34,7 @@ public:
 
     qint64 write(QMimeData *data)
     {
+        platform::refreshX11ServerTime();
         m_writing = true;
         QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
         m_writing = false;
