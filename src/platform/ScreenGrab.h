@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+// The displays of the window system and still images of them. Each call opens its own
+// connection, so every function here may run on any thread.
+namespace platform {
+
+struct DisplayInfo {
+    quint32 id = 0;    // stable while the display is connected: its first RandR output
+    QString name;      // e.g. "DP-1"; the name Qt gives the matching screen
+    QRect geometry;    // in native pixels of the root window
+    bool primary = false;
+    bool operator==(const DisplayInfo &) const = default;
+};
+
+// The active displays in the server's order; empty when there is no X11 display.
+QList<DisplayInfo> listDisplays();
+
+// The display `id`'s top-left `size` pixels of the root window as the screen shows them,
+// without the pointer; absent when the display is gone or the grab fails. Uses shared
+// memory when the server offers it.
+std::optional<QImage> grabDisplay(quint32 id, QSize size);
+
+} // namespace platform

@@ -1,0 +1,221 @@
+#include "platform/ScreenGrab.h"
+
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template<typename T>
+Reply<T> reply(T *pointer)
+{
+    return Reply<T>(pointer, &std::free);
+}
+
+class Connection
+{
+public:
+    Connection()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && it.rem > 1; ++i)
+            xcb_screen_next(&it);
+        m_screen = it.data;
+    }
+    ~Connection() { xcb_disconnect(m_connection); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool ok() const { return m_screen != nullptr; }
+    xcb_connection_t *get() const { return m_connection; }
+    const xcb_screen_t *screen() const { return m_screen; }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    const xcb_screen_t *m_screen = nullptr;
+};
+
+QString atomName(xcb_connection_t *c, xcb_atom_t atom)
+{
+    auto name = reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!name)
+        return {};
+    return QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+}
+
+bool hasMonitors(xcb_connection_t *c)
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!extension || !extension->present)
+        return false;
+    auto version = reply(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    return version && (version->major_version > 1 || version->minor_version >= 5);
+}
+
+QList<DisplayInfo> displays(const Connection &connection)
+{
+    xcb_connection_t *c = connection.get();
+    const xcb_screen_t *screen = connection.screen();
+    QList<DisplayInfo> list;
+    if (hasMonitors(c)) {
+        auto monitors = reply(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+        if (monitors) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+                const xcb_randr_monitor_info_t *monitor = it.data;
+                DisplayInfo info;
+                // A monitor made of no output (a user-defined one) is known by its name atom.
+                info.id = xcb_randr_monitor_info_outputs_length(monitor) > 0
+                              ? xcb_randr_monitor_info_outputs(monitor)[0]
+                              : monitor->name;
+                info.name = atomName(c, monitor->name);
+                info.geometry = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
+                info.primary = monitor->primary;
+                list << info;
+            }
+        }
+    }
+    if (list.isEmpty()) // no RandR 1.5: the root window is the one display
+        list << DisplayInfo{screen->root, QString(), QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), true};
+    return list;
+}
+
+// 32-bit little-endian pixels of a 24- or 32-bit TrueColor root window: Qt's RGB32 layout.
+bool rootIsRgb32(const Connection &connection)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection.get());
+    const quint8 depth = connection.screen()->root_depth;
+    if ((depth != 24 && depth != 32) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == depth)
+            return it.data->bits_per_pixel == 32;
+    return false;
+}
+
+// The padding byte of the server's pixels is undefined; Qt's RGB32 wants it at 0xff.
+void makeOpaque(QImage &image)
+{
+    const qsizetype count = qsizetype(image.bytesPerLine() / 4) * image.height();
+    auto *pixels = reinterpret_cast<quint32 *>(image.bits());
+    for (qsizetype i = 0; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
+void releaseSegment(void *address)
+{
+    shmdt(address);
+}
+
+std::optional<QImage> grabShared(const Connection &connection, const QRect &rect)
+{
+    xcb_connection_t *c = connection.get();
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!extension || !extension->present)
+        return std::nullopt;
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    const size_t size = size_t(bytesPerLine) * size_t(rect.height());
+    const int segmentId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segmentId < 0)
+        return std::nullopt;
+    void *address = shmat(segmentId, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(segmentId, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    xcb_generic_error_t *error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, segmentId, 0));
+    // Once both sides are attached (or the server refused), the segment lives only as long
+    // as its mappings.
+    shmctl(segmentId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(address);
+        return std::nullopt;
+    }
+    auto image = reply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, connection.screen()->root, qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
+                          quint16(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        nullptr));
+    xcb_shm_detach(c, segment);
+    xcb_flush(c);
+    if (!image) {
+        shmdt(address);
+        return std::nullopt;
+    }
+    // The image owns the mapping; it is released with the last copy of the image.
+    QImage result(static_cast<uchar *>(address), rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32,
+                  &releaseSegment, address);
+    makeOpaque(result);
+    return result;
+}
+
+std::optional<QImage> grabPlain(const Connection &connection, const QRect &rect)
+{
+    xcb_connection_t *c = connection.get();
+    auto image = reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection.screen()->root, qint16(rect.x()), qint16(rect.y()),
+                      quint16(rect.width()), quint16(rect.height()), ~0u),
+        nullptr));
+    if (!image)
+        return std::nullopt;
+    const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    if (xcb_get_image_data_length(image.get()) < bytesPerLine * rect.height())
+        return std::nullopt;
+    QImage result(rect.width(), rect.height(), QImage::Format_RGB32);
+    if (result.isNull())
+        return std::nullopt;
+    const uint8_t *data = xcb_get_image_data(image.get());
+    for (int y = 0; y < rect.height(); ++y)
+        std::memcpy(result.scanLine(y), data + y * bytesPerLine, size_t(bytesPerLine));
+    makeOpaque(result);
+    return result;
+}
+
+} // namespace
+
+QList<DisplayInfo> listDisplays()
+{
+    Connection connection;
+    return connection.ok() ? displays(connection) : QList<DisplayInfo>();
+}
+
+std::optional<QImage> grabDisplay(quint32 id, QSize size)
+{
+    Connection connection;
+    if (!connection.ok() || size.isEmpty() || !rootIsRgb32(connection))
+        return std::nullopt;
+    std::optional<QRect> rect;
+    for (const DisplayInfo &display : displays(connection)) {
+        if (display.id == id) {
+            rect = QRect(display.geometry.topLeft(), size);
+            break;
+        }
+    }
+    if (!rect)
+        return std::nullopt;
+    const QRect root(0, 0, connection.screen()->width_in_pixels, connection.screen()->height_in_pixels);
+    if (!root.contains(*rect) || rect->width() > 0x7fff || rect->height() > 0x7fff)
+        return std::nullopt;
+    if (std::optional<QImage> image = grabShared(connection, *rect))
+        return image;
+    return grabPlain(connection, *rect);
+}
+
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "services/Toast.h"
+
+#include "platform/WindowHints.h"
+#include "services/ToastPanel.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+
+namespace Toast {
+namespace {
+
+QPointer<ToastPanel> &current()
+{
+    static QPointer<ToastPanel> instance;
+    return instance;
+}
+
+void dismiss(ToastPanel *panel)
+{
+    if (!panel)
+        return;
+    panel->hide();
+    panel->deleteLater();
+}
+
+void animateOpacity(ToastPanel *panel, qreal to, int duration, std::function<void()> finished = {})
+{
+    auto *animation = new QPropertyAnimation(panel, "windowOpacity", panel);
+    animation->setDuration(duration);
+    animation->setStartValue(panel->windowOpacity());
+    animation->setEndValue(to);
+    if (finished)
+        QObject::connect(animation, &QPropertyAnimation::finished, panel, finished);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+void show(const QString &text, const QString &symbol)
+{
+    dismiss(current());
+
+    auto *panel = new ToastPanel(text, symbol);
+    panel->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        panel->move(area.x() + (area.width() - panel->width()) / 2, area.top() + topMargin);
+    } else {
+        panel->move(0, 0);
+    }
+    panel->setWindowOpacity(0.0);
+    panel->winId(); // the native window exists, so it can be marked before it is shown
+    platform::showOnAllDesktops(panel->windowHandle());
+    panel->show();
+    current() = panel;
+
+    animateOpacity(panel, 1.0, fadeInDuration);
+    QPointer<ToastPanel> shown(panel);
+    QTimer::singleShot(fadeOutDelay, Qt::PreciseTimer, panel, [shown] {
+        // A newer toast or hide() has taken over: this one is already gone.
+        if (!shown || current() != shown)
+            return;
+        animateOpacity(shown, 0.0, fadeOutDuration, [shown] {
+            if (shown)
+                shown->hide();
+        });
+    });
+}
+
+void hide()
+{
+    dismiss(current());
+    current() = nullptr;
+}
+
+QWidget *panel()
+{
+    return current();
+}
+
+} // namespace Toast
