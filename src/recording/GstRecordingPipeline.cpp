@@ -1,0 +1,206 @@
+#include "recording/GstRecordingPipeline.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <gst/gst.h>
+
+#include <mutex>
+
+namespace {
+
+void ensureGstreamer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+QString quoted(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+// Shared with the bus handler, which runs on GStreamer's threads.
+struct GstRecordingPipeline::State {
+    QPointer<GstRecordingPipeline> owner;
+    GstElement *pipeline = nullptr;
+    std::mutex mutex;
+    QString lastError;
+    bool fromSource = false;
+};
+
+GstRecordingPipeline::GstRecordingPipeline(QObject *parent)
+    : RecordingPipeline(parent)
+    , m_state(std::make_shared<State>())
+{
+    ensureGstreamer();
+    m_state->owner = this;
+}
+
+GstRecordingPipeline::~GstRecordingPipeline()
+{
+    reset();
+}
+
+QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByteArray &display)
+{
+    // x264 wants even dimensions for 4:2:0; an odd last column or row is left out.
+    const QRect area(config.pixelRect.topLeft(),
+                     QSize(config.pixelRect.width() & ~1, config.pixelRect.height() & ~1));
+    QString text = QStringLiteral(
+                       "ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
+                       "show-pointer=true use-damage=false ! video/x-raw,framerate=60/1 ! videorate ! "
+                       "videoconvert ! video/x-raw,format=I420 ! queue ! "
+                       "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
+                       "mp4mux name=mux fragment-duration=1000 ! filesink location=%6 ")
+                       .arg(quoted(QString::fromLocal8Bit(display)))
+                       .arg(area.left())
+                       .arg(area.top())
+                       .arg(area.right())
+                       .arg(area.bottom())
+                       .arg(quoted(config.filePath));
+    if (config.systemAudio || config.microphone) {
+        text += QStringLiteral("audiomixer name=mix ! audioconvert ! audio/x-raw,channels=2 ! avenc_aac ! "
+                               "aacparse ! queue ! mux. ");
+        if (config.systemAudio)
+            text += QStringLiteral("pulsesrc name=system device=@DEFAULT_MONITOR@ client-name=Zivozodu ! "
+                                   "audioconvert ! audioresample ! queue ! mix. ");
+        if (config.microphone)
+            text += QStringLiteral("pulsesrc name=microphone client-name=Zivozodu ! audioconvert ! "
+                                   "audioresample ! queue ! mix. ");
+    }
+    return text;
+}
+
+QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
+{
+    reset();
+    GError *error = nullptr;
+    const QByteArray description = describe(config, qgetenv("DISPLAY")).toUtf8();
+    GstElement *pipeline = gst_parse_launch(description.constData(), &error);
+    if (error) {
+        const QString message = QString::fromUtf8(error->message);
+        g_error_free(error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        co_return message;
+    }
+    m_state->pipeline = pipeline;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->lastError.clear();
+    }
+
+    // Messages arrive on streaming threads; only a weak handle crosses to the GUI thread.
+    GstBus *bus = gst_element_get_bus(pipeline);
+    auto *weakState = new std::weak_ptr<State>(m_state);
+    gst_bus_set_sync_handler(
+        bus,
+        [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
+            const std::shared_ptr<State> state = static_cast<std::weak_ptr<State> *>(data)->lock();
+            if (!state)
+                return GST_BUS_DROP;
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+                GError *error = nullptr;
+                gst_message_parse_error(message, &error, nullptr);
+                const QString text = error ? QString::fromUtf8(error->message) : QString();
+                if (error)
+                    g_error_free(error);
+                const QByteArray source = GST_OBJECT_NAME(GST_MESSAGE_SRC(message));
+                const bool fromSource = source == "screen" || source == "system" || source == "microphone";
+                {
+                    std::lock_guard lock(state->mutex);
+                    if (state->lastError.isEmpty()) {
+                        state->lastError = text;
+                        state->fromSource = fromSource;
+                    }
+                }
+                QMetaObject::invokeMethod(state->owner, [owner = state->owner, text, fromSource] {
+                    if (!owner)
+                        return;
+                    if (fromSource)
+                        emit owner->streamStopped();
+                    else
+                        emit owner->outputFailed(text);
+                }, Qt::QueuedConnection);
+            } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+                QMetaObject::invokeMethod(state->owner, [owner = state->owner] {
+                    if (owner)
+                        emit owner->finished();
+                }, Qt::QueuedConnection);
+            }
+            return GST_BUS_DROP;
+        },
+        weakState, [](gpointer data) { delete static_cast<std::weak_ptr<State> *>(data); });
+    gst_object_unref(bus);
+
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        QString message;
+        {
+            std::lock_guard lock(m_state->mutex);
+            message = m_state->lastError;
+        }
+        reset();
+        co_return message.isEmpty() ? QStringLiteral("não foi possível iniciar a captura") : message;
+    }
+    // Live sources start asynchronously; wait off the GUI thread until frames flow or it fails.
+    gst_object_ref(pipeline);
+    const GstStateChangeReturn result = co_await QtConcurrent::run([pipeline] {
+        const GstStateChangeReturn ret = gst_element_get_state(pipeline, nullptr, nullptr, 10 * GST_SECOND);
+        gst_object_unref(pipeline);
+        return ret;
+    });
+    QString message;
+    {
+        std::lock_guard lock(m_state->mutex);
+        message = m_state->lastError;
+    }
+    if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC || !message.isEmpty()) {
+        reset();
+        co_return message.isEmpty() ? QStringLiteral("a captura não começou") : message;
+    }
+    co_return QString();
+}
+
+void GstRecordingPipeline::stop()
+{
+    if (m_state->pipeline)
+        gst_element_send_event(m_state->pipeline, gst_event_new_eos());
+}
+
+void GstRecordingPipeline::reset()
+{
+    if (!m_state->pipeline)
+        return;
+    GstElement *pipeline = m_state->pipeline;
+    m_state->pipeline = nullptr;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+}
+
+bool GstRecordingPipeline::hasMicrophone()
+{
+    GstDeviceMonitor *monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
+    bool found = false;
+    if (gst_device_monitor_start(monitor)) {
+        GList *devices = gst_device_monitor_get_devices(monitor);
+        for (GList *entry = devices; entry; entry = entry->next) {
+            GstStructure *properties = gst_device_get_properties(GST_DEVICE(entry->data));
+            const gchar *deviceClass = properties ? gst_structure_get_string(properties, "device.class") : nullptr;
+            if (!deviceClass || g_strcmp0(deviceClass, "monitor") != 0)
+                found = true;
+            if (properties)
+                gst_structure_free(properties);
+        }
+        g_list_free_full(devices, gst_object_unref);
+        gst_device_monitor_stop(monitor);
+    }
+    gst_object_unref(monitor);
+    return found;
+}

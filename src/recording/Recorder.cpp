@@ -1,0 +1,181 @@
+#include "recording/Recorder.h"
+
+#include "library/Store.h"
+#include "recording/GstRecordingPipeline.h"
+#include "recording/VideoFiles.h"
+#include "services/Preferences.h"
+#include "services/Sounds.h"
+#include "services/Toast.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
+}
+
+QString RecorderFailure::description() const
+{
+    switch (kind) {
+    case noPermission:
+        return QStringLiteral("Permita “Gravação de Tela” ao Zivozodu em Ajustes e tente de novo");
+    case noMic:
+        return QStringLiteral("Permita o Microfone ao Zivozodu em Ajustes ou desative o microfone");
+    case platform:
+        break;
+    }
+    return message;
+}
+
+Recorder::Recorder(std::unique_ptr<RecordingPipeline> pipeline, Store &store, QObject *parent)
+    : QObject(parent)
+    , m_pipeline(std::move(pipeline))
+    , m_store(store)
+{
+    // The engine reports on the GUI thread; each report is handled as its own step.
+    connect(m_pipeline.get(), &RecordingPipeline::finished, this, [this] { finalize(); });
+    connect(m_pipeline.get(), &RecordingPipeline::outputFailed, this, &Recorder::outputFailed);
+    connect(m_pipeline.get(), &RecordingPipeline::streamStopped, this, &Recorder::streamStopped);
+}
+
+Recorder::~Recorder() = default;
+
+Recorder &Recorder::shared()
+{
+    static Recorder *recorder = new Recorder(std::make_unique<GstRecordingPipeline>(), Store::shared());
+    return *recorder;
+}
+
+bool Recorder::systemAudio()
+{
+    if (!Preferences::contains(QString::fromLatin1(Preferences::Keys::recSystem)))
+        return true;
+    return Preferences::boolean(QString::fromLatin1(Preferences::Keys::recSystem));
+}
+
+QString Recorder::sourceLabelFor(bool systemAudio, bool microphone)
+{
+    QStringList parts;
+    if (systemAudio)
+        parts << QStringLiteral("áudio do sistema");
+    if (microphone)
+        parts << QStringLiteral("microfone");
+    return parts.isEmpty() ? QStringLiteral("sem áudio") : parts.join(QStringLiteral(" + "));
+}
+
+QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget target)
+{
+    // A second start while the first one waits for the engine counts as already recording.
+    if (m_isRecording || m_starting)
+        co_return std::nullopt;
+    const bool system = systemAudio();
+    const bool microphone = Preferences::boolean(QString::fromLatin1(Preferences::Keys::recMic));
+    if (microphone && !m_pipeline->hasMicrophone())
+        co_return RecorderFailure {RecorderFailure::noMic, {}};
+    if (!target.displayId || target.pixelRect.width() < 2 || target.pixelRect.height() < 2)
+        co_return RecorderFailure {RecorderFailure::noPermission, {}};
+
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".mp4");
+    PipelineConfig config;
+    config.pixelRect = target.pixelRect;
+    config.filePath = m_store.videosDir() + QLatin1Char('/') + name;
+    config.systemAudio = system;
+    config.microphone = microphone;
+
+    QPointer<Recorder> self(this);
+    m_starting = true;
+    const QString error = co_await m_pipeline->start(config);
+    if (!self)
+        co_return std::nullopt;
+    m_starting = false;
+    if (!error.isEmpty()) {
+        QFile::remove(config.filePath); // nothing was recorded
+        co_return RecorderFailure {RecorderFailure::platform, error};
+    }
+
+    m_fileName = name;
+    m_sourceLabel = sourceLabelFor(system, microphone);
+    m_startDate = QDateTime::currentDateTime();
+    m_isRecording = true;
+    m_finishing = false;
+    emit stateChanged();
+    co_return std::nullopt;
+}
+
+void Recorder::stop()
+{
+    if (!m_isRecording)
+        return;
+    m_isRecording = false;
+    m_finishing = true;
+    emit stateChanged();
+    m_pipeline->stop();
+
+    // Files whatever exists if the engine never reports the end of the file.
+    auto *fallback = new QTimer(this);
+    fallback->setSingleShot(true);
+    fallback->setTimerType(Qt::PreciseTimer);
+    connect(fallback, &QTimer::timeout, this, [this, fallback] {
+        fallback->deleteLater();
+        finalize();
+    });
+    fallback->start(finishFallbackMs);
+    m_finishFallback = fallback;
+}
+
+// Runs once per recording, whichever of its three triggers comes first.
+QCoro::Task<> Recorder::finalize()
+{
+    if (!m_finishing)
+        co_return;
+    m_finishing = false;
+    if (m_finishFallback) {
+        m_finishFallback->stop();
+        m_finishFallback->deleteLater();
+    }
+    m_pipeline->reset();
+
+    const QString path = m_store.videosDir() + QLatin1Char('/') + m_fileName;
+    if (!QFile::exists(path)) {
+        Toast::show(QStringLiteral("A gravação falhou: arquivo não foi criado"), kWarning);
+        co_return;
+    }
+    const QString fileName = m_fileName;
+    const QString source = m_sourceLabel;
+    const std::optional<QDateTime> startDate = m_startDate;
+    QPointer<Recorder> self(this);
+    const std::optional<double> measured = co_await loadVideoDuration(path);
+    if (!self)
+        co_return;
+    double duration = measured ? *measured
+                               : (startDate ? double(startDate->msecsTo(QDateTime::currentDateTime())) / 1000.0 : 0.0);
+    if (!std::isfinite(duration))
+        duration = 0;
+
+    m_store.addVideo(fileName, duration, source);
+    Sounds::play(QStringLiteral("Glass"));
+    Toast::show(QStringLiteral("Gravação salva na biblioteca (") + formatDuration(duration) + QLatin1Char(')'),
+                QStringLiteral("video.fill"));
+    emit stateChanged();
+}
+
+void Recorder::outputFailed(const QString &message)
+{
+    Toast::show(QStringLiteral("Erro na gravação: ") + message, kWarning);
+    if (m_isRecording)
+        stop();
+}
+
+void Recorder::streamStopped()
+{
+    if (!m_isRecording)
+        return;
+    m_isRecording = false;
+    m_finishing = true;
+    emit stateChanged();
+    finalize();
+}
