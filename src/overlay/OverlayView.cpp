@@ -50,7 +50,18 @@ OverlayView::OverlayView(const QRectF &frame, const QImage &image, std::optional
     connect(m_cancelButton, &QPushButton::clicked, this, &OverlayView::doCancel);
 }
 
-OverlayView::~OverlayView() = default;
+OverlayView::~OverlayView()
+{
+    // The field loses the focus while the widget tree is torn down: it must not commit into
+    // a view that is half destroyed.
+    if (m_textField)
+        m_textField->disconnect(this);
+}
+
+OverlayToolbar *OverlayView::toolbar() const
+{
+    return m_toolbar;
+}
 
 QLineEdit *OverlayView::textField() const
 {

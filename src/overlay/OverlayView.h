@@ -42,7 +42,7 @@ public:
     std::optional<Tool> tool() const { return m_tool; }
     const QColor &color() const { return m_color; }
     const Mode &mode() const { return m_mode; }
-    OverlayToolbar *toolbar() const { return m_toolbar; }
+    OverlayToolbar *toolbar() const;
     QLineEdit *textField() const;
     QPushButton *cancelButton() const { return m_cancelButton; }
     QRectF bounds() const { return QRectF(rect()); }
