@@ -17,19 +17,22 @@ FrozenBackdrop::FrozenBackdrop(const QImage &image, QSizeF viewSize, qreal devic
                               int(std::lround(viewSize.height() * devicePixelRatio)));
     const QImage::Format native = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32;
-    // Scaled only when the screen's pixels differ from the capture's (once, not per frame).
+    // Shared with the capture when it already has the screen's pixels and format; scaled
+    // only when they differ (once, never per frame).
     m_plain = image.size() == displayPixels
                   ? image.convertToFormat(native)
                   : image.scaled(displayPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(native);
-    m_dimmed = m_plain.copy();
-    QPainter dim(&m_dimmed);
-    dim.fillRect(m_dimmed.rect(), QColor::fromRgbF(0, 0, 0, SelectionMetrics::dimAlpha));
 }
 
 void FrozenBackdrop::paint(QPainter &painter, const QRectF &area, bool dimmed) const
 {
     const QRectF source(area.topLeft() * m_ratio, area.size() * m_ratio);
-    painter.drawImage(area, dimmed ? m_dimmed : m_plain, source);
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source); // a plain copy of pixels
+    painter.drawImage(area, m_plain, source);
+    painter.setCompositionMode(mode);
+    if (dimmed)
+        painter.fillRect(area, QColor::fromRgbF(0, 0, 0, SelectionMetrics::dimAlpha));
 }
 
 QString hintText(std::optional<int> idleCountdown)
@@ -110,6 +113,26 @@ QRectF selectionChromeRect(const QRectF &selection)
     const QRectF frame = selection.adjusted(-reach, -reach, reach, reach);
     const QRectF label = textBoxRect(sizeText(selection, QStringLiteral(" × ")), sizeLabelPoint(selection), false);
     return frame.united(label.adjusted(-1, -1, 1, 1));
+}
+
+QRegion selectionChangeRegion(const QRectF &before, const QRectF &after)
+{
+    QRegion dirty(selectionChromeRect(before).toAlignedRect());
+    dirty += selectionChromeRect(after).toAlignedRect();
+    // Handles reach inwards as far as outwards.
+    const double reach = SelectionMetrics::handleDiameter / 2 + 2;
+    const QRectF inside = before.adjusted(reach, reach, -reach, -reach)
+                              .intersected(after.adjusted(reach, reach, -reach, -reach));
+    if (inside.width() > 2 && inside.height() > 2) {
+        const QRect kept(QPoint(int(std::ceil(inside.left())), int(std::ceil(inside.top()))),
+                         QPoint(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1));
+        dirty -= kept;
+    }
+    for (const QRectF &selection : {before, after})
+        dirty += textBoxRect(sizeText(selection, QStringLiteral(" × ")), sizeLabelPoint(selection), false)
+                     .adjusted(-1, -1, 1, 1)
+                     .toAlignedRect();
+    return dirty;
 }
 
 QRectF hintRect(const QRectF &bounds, std::optional<int> idleCountdown)

@@ -29,8 +29,8 @@ inline constexpr double boxAlpha = 0.7;
 inline constexpr int labelPixelSize = 12;
 } // namespace ChromeMetrics
 
-// The frozen image prepared once for the screen: a copy at the display's pixel size in the
-// display's native format, and a dimmed twin, so a repaint only copies pixels.
+// The frozen image prepared once for the screen, at the display's pixel size in the
+// display's native format, so that a repaint copies pixels without scaling or converting.
 class FrozenBackdrop
 {
 public:
@@ -39,12 +39,11 @@ public:
 
     qreal devicePixelRatio() const { return m_ratio; }
     bool isNull() const { return m_plain.isNull(); }
-    // Copies the view rectangle `area` (points) of the plain or dimmed image.
+    // Copies the view rectangle `area` (points) of the image, dimmed outside the selection.
     void paint(QPainter &painter, const QRectF &area, bool dimmed) const;
 
 private:
     QImage m_plain;
-    QImage m_dimmed;
     qreal m_ratio = 1;
 };
 
@@ -69,4 +68,8 @@ QRectF textBoxRect(const QString &text, QPointF at, bool centered);
 
 // Everything painted because of a selection: frame, handles and size label.
 QRectF selectionChromeRect(const QRectF &selection);
+// What must be repainted when the selection goes from `before` to `after`: the frames,
+// handles and labels of both, and the band between them; not the part inside both, whose
+// pixels do not change.
+QRegion selectionChangeRegion(const QRectF &before, const QRectF &after);
 QRectF hintRect(const QRectF &bounds, std::optional<int> idleCountdown);

@@ -100,9 +100,11 @@ void OverlayView::updateAround(const std::optional<QRectF> &before)
     }
     if (!m_selection)
         return;
-    QRegion dirty(selectionChromeRect(*m_selection).toAlignedRect());
-    dirty += selectionChromeRect(*before).toAlignedRect();
-    update(dirty);
+    if (m_mode.kind == Mode::drawing) {
+        update(selectionChromeRect(*m_selection).toAlignedRect()); // annotations live inside it
+        return;
+    }
+    update(selectionChangeRegion(*before, *m_selection));
 }
 
 // MARK: mouse

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace OverlayInput;
 
@@ -182,6 +183,32 @@ private slots:
         QVERIFY(qAbs(dimmed.green() - qRound(120 * 0.55)) <= 1);
         const QColor frame = picture.pixelColor(100, 250); // the blue frame on the left edge
         QVERIFY(frame.blue() > frame.red());
+    }
+
+    void partialRepaintsMatchAFullRepaint()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto settle = [] { QTest::qWait(5); };
+        press(view.get(), QPointF(300, 300));
+        for (int step = 1; step <= 12; ++step) {
+            drag(view.get(), QPointF(300 + 23.5 * step, 300 - 17.25 * step)); // up and right
+            settle();
+        }
+        release(view.get(), QPointF(582, 93));
+        settle();
+        press(view.get(), QPointF(400, 200)); // move it
+        for (int step = 1; step <= 8; ++step) {
+            drag(view.get(), QPointF(400 - 31 * step, 200 + 9 * step));
+            settle();
+        }
+        release(view.get(), QPointF(152, 272));
+        settle();
+        QTest::keyClick(view.get(), Qt::Key_Up, Qt::ShiftModifier);
+        settle();
+        const QImage incremental = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(incremental.size(), full.size());
+        QVERIFY(incremental == full);
     }
 
     void sizeLabelOfATopSelectionSitsAtFour()
