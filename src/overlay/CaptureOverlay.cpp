@@ -1,0 +1,219 @@
+#include "overlay/CaptureOverlay.h"
+
+#include "overlay/ActivityMonitor.h"
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/Selection.h"
+#include "services/HotKeys.h"
+#include "services/Trace.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+constexpr int keyboardRetries = 20;
+constexpr int keyboardRetryMs = 50;
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool applicationActive()
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+double monotonicSeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+CaptureOverlay::CaptureOverlay(QObject *parent)
+    : QObject(parent)
+    , m_clock(monotonicSeconds)
+{
+    m_lastActivity = m_clock();
+}
+
+CaptureOverlay::~CaptureOverlay()
+{
+    // Whatever ends the overlay's life also ends everything it took.
+    dismiss();
+}
+
+void CaptureOverlay::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    m_lastActivity = m_clock();
+}
+
+void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional<ShotAction> autoAction,
+                             FinishCallback onFinish)
+{
+    const QRect frame = screen->geometry();
+    TRACE(QStringLiteral("present: screen=%1 image=%2x%3 auto=%4 active=%5")
+              .arg(rectText(QRectF(frame)))
+              .arg(image.width())
+              .arg(image.height())
+              .arg(autoAction ? shotActionName(*autoAction) : QStringLiteral("nil"), boolText(applicationActive())));
+    dismiss(QStringLiteral("present"));
+
+    auto *window = new OverlayWindow(frame);
+    auto *view = new OverlayView(QRectF(0, 0, frame.width(), frame.height()), image, autoAction);
+
+    const QPointer<CaptureOverlay> weakSelf(this);
+    const QPointer<OverlayWindow> weakWindow(window);
+    view->onFinish = [weakSelf, weakWindow, onFinish](ShotAction action, std::optional<QByteArray> bytes) {
+        TRACE(QStringLiteral("onFinish: action=%1 data=%2B")
+                  .arg(shotActionName(action))
+                  .arg(bytes ? bytes->size() : 0));
+        if (weakSelf)
+            weakSelf->dismiss(QStringLiteral("onFinish"));
+        if (weakWindow)
+            weakWindow->orderOut();
+        OverlayWindow::closeAll();
+        if (bytes && onFinish)
+            onFinish(action, *bytes);
+    };
+
+    window->setContentView(view);
+    m_window = window;
+    m_view = view;
+
+    window->show();
+    window->raise();
+    window->activateWindow();
+    view->setFocus(Qt::ActiveWindowFocusReason);
+    TRACE(QStringLiteral("present: janela visível=%1 key=%2 appActive=%3 firstResponder=%4")
+              .arg(boolText(window->isVisible()), boolText(window->isActiveWindow()), boolText(applicationActive()),
+                   boolText(window->focusWidget() == view)));
+    takeKeyboard(keyboardRetries);
+
+    HotKeys::registerKey(escapeHotKeyId, escapeKeyCode, 0, [weakSelf] {
+        const bool hasView = weakSelf && weakSelf->m_view;
+        TRACE(QStringLiteral("hotkey Esc global: view=%1").arg(boolText(hasView)));
+        if (hasView)
+            weakSelf->m_view->handleEscape();
+        else if (weakSelf)
+            weakSelf->dismiss(QStringLiteral("esc-sem-view"));
+    });
+
+    observeScreens();
+    m_lastActivity = m_clock();
+    m_eventMonitor = new ActivityMonitor([weakSelf] {
+        if (weakSelf)
+            weakSelf->m_lastActivity = weakSelf->m_clock();
+    }, this);
+    m_watchdog = new QTimer(this);
+    m_watchdog->setInterval(watchdogPeriodMs);
+    connect(m_watchdog, &QTimer::timeout, this, &CaptureOverlay::watchdogTick);
+    m_watchdog->start();
+}
+
+// Another client (a menu, a running shortcut) may hold the keyboard for a moment; without
+// the grab Escape would not reach the overlay, so it is retried for about a second.
+void CaptureOverlay::takeKeyboard(int attemptsLeft)
+{
+    if (!m_window)
+        return;
+    QWindow *handle = m_window->windowHandle();
+    if (handle && handle->setKeyboardGrabEnabled(true)) {
+        if (attemptsLeft < keyboardRetries)
+            TRACE(QStringLiteral("present: teclado capturado após %1 tentativa(s)").arg(keyboardRetries - attemptsLeft + 1));
+        return;
+    }
+    if (attemptsLeft == keyboardRetries)
+        TRACE(QStringLiteral("present: teclado ocupado por outro cliente, tentando de novo"));
+    if (attemptsLeft <= 1) {
+        TRACE(QStringLiteral("present: não foi possível capturar o teclado"));
+        return;
+    }
+    if (!m_keyboardRetry) {
+        m_keyboardRetry = new QTimer(this);
+        m_keyboardRetry->setSingleShot(true);
+    }
+    m_keyboardRetry->disconnect();
+    connect(m_keyboardRetry, &QTimer::timeout, this, [this, attemptsLeft] { takeKeyboard(attemptsLeft - 1); });
+    m_keyboardRetry->start(keyboardRetryMs);
+}
+
+void CaptureOverlay::observeScreens()
+{
+    const auto changed = [this] { dismiss(QStringLiteral("screenParametersChanged")); };
+    auto *app = qGuiApp;
+    m_observers.append(connect(app, &QGuiApplication::screenAdded, this, changed));
+    m_observers.append(connect(app, &QGuiApplication::screenRemoved, this, changed));
+    m_observers.append(connect(app, &QGuiApplication::primaryScreenChanged, this, changed));
+    for (QScreen *screen : QGuiApplication::screens())
+        m_observers.append(connect(screen, &QScreen::geometryChanged, this, changed));
+}
+
+void CaptureOverlay::watchdogTick()
+{
+    if (!m_view) {
+        OverlayWindow::closeAll();
+        if (m_watchdog)
+            m_watchdog->stop();
+        return;
+    }
+    const double since = m_clock() - m_lastActivity;
+    int limit;
+    if (!m_view->selection()) {
+        limit = idleLimitWithoutSelection;
+        m_view->setIdleCountdown(std::max(0, int(std::ceil(limit - since)))); // redraws when it changes
+    } else {
+        limit = idleLimitWithSelection;
+        m_view->setIdleCountdown(std::nullopt);
+    }
+    if (since > limit)
+        dismiss(QStringLiteral("inatividade-%1s").arg(limit));
+}
+
+void CaptureOverlay::dismiss(const QString &reason)
+{
+    const bool anyVisible = OverlayWindow::anyVisible();
+    if (m_window || anyVisible)
+        TRACE(QStringLiteral("dismiss(%1): window=%2 anyVisible=%3").arg(reason, boolText(m_window), boolText(anyVisible)));
+
+    HotKeys::unregisterKey(escapeHotKeyId);
+    for (const QMetaObject::Connection &observer : std::as_const(m_observers))
+        disconnect(observer);
+    m_observers.clear();
+    if (m_watchdog) {
+        m_watchdog->stop();
+        m_watchdog->deleteLater();
+        m_watchdog = nullptr;
+    }
+    if (m_keyboardRetry) {
+        m_keyboardRetry->stop();
+        m_keyboardRetry->deleteLater();
+        m_keyboardRetry = nullptr;
+    }
+    if (m_eventMonitor) {
+        delete m_eventMonitor; // removes the application event filter at once
+        m_eventMonitor = nullptr;
+    }
+    if (m_window) {
+        OverlayWindow *window = m_window;
+        m_window = nullptr;
+        window->orderOut();
+        window->setContentView(nullptr);
+        window->deleteLater();
+    }
+    OverlayWindow::closeAll();
+    m_view = nullptr;
+}
