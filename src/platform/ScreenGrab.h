@@ -8,7 +8,8 @@
 #include <optional>
 
 // The displays of the window system and still images of them. Every function here may run
-// on any thread: they share one connection of their own, one call at a time.
+// on any thread; each keeps an X connection of its own (not Qt's), used one call at a time,
+// so listing the displays never waits for a grab in progress.
 namespace platform {
 
 struct DisplayInfo {

@@ -273,10 +273,14 @@ std::optional<QImage> grabPlain(const Connection &connection, const QRect &rect)
 
 QList<DisplayInfo> listDisplays()
 {
-    Grabber &g = grabber();
-    std::lock_guard lock(g.mutex);
-    const Connection *connection = g.connect();
-    return connection ? displays(*connection) : QList<DisplayInfo>();
+    // A connection of its own: the GUI thread asks for the screens while a grab may be
+    // holding the grabbing connection.
+    static std::mutex mutex;
+    static std::unique_ptr<Connection> connection;
+    std::lock_guard lock(mutex);
+    if (!connection || !connection->ok())
+        connection = std::make_unique<Connection>();
+    return connection->ok() ? displays(*connection) : QList<DisplayInfo>();
 }
 
 std::optional<QImage> grabDisplay(quint32 id, QSize size)
