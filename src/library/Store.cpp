@@ -1,14 +1,13 @@
 #include "library/Store.h"
 
 #include "library/HistoryIndex.h"
+#include "library/PngEncoder.h"
 #include "services/Trace.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -213,17 +212,9 @@ void Store::save()
 
 std::optional<QByteArray> pngData(const QImage &image)
 {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // zlib level 2: far faster than the default for files only a little larger.
-    writer.setQuality(80);
-    if (!writer.write(image))
-        return std::nullopt;
-    return bytes;
+    // libdeflate level 3 with the Up filter: of the settings measured by bench_capture, the
+    // fastest whose files stay within 15 % of Qt's default PNG setting.
+    return PngEncoder::encode(image, 3);
 }
 
 std::optional<QImage> loadThumbnail(const QString &path, int maxSize)

@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// The displays of the window system and still images of them. Each call opens its own
-// connection, so every function here may run on any thread.
+// The displays of the window system and still images of them. Every function here may run
+// on any thread; each keeps an X connection of its own (not Qt's), used one call at a time,
+// so listing the displays never waits for a grab in progress.
 namespace platform {
 
 struct DisplayInfo {
@@ -24,7 +25,8 @@ QList<DisplayInfo> listDisplays();
 
 // The display `id`'s top-left `size` pixels of the root window as the screen shows them,
 // without the pointer; absent when the display is gone or the grab fails. Uses shared
-// memory when the server offers it.
+// memory when the server offers it: the image then lives in a shared segment, which is kept
+// for the next grab once the image's last copy is gone.
 std::optional<QImage> grabDisplay(quint32 id, QSize size);
 
 } // namespace platform

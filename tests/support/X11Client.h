@@ -52,10 +52,11 @@ public:
         return status;
     }
 
+    // Returns once the server has released the grab, so another client may take it next.
     void ungrabKey(quint32 keysym, quint16 modifiers)
     {
         xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers);
-        xcb_flush(m_connection);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
     // Whether a press of `code` has reached this client so far (reads pending events).

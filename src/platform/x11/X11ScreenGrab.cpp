@@ -5,11 +5,14 @@
 #include <xcb/xcb.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -41,7 +44,7 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    bool ok() const { return m_screen != nullptr; }
+    bool ok() const { return m_screen != nullptr && xcb_connection_has_error(m_connection) == 0; }
     xcb_connection_t *get() const { return m_connection; }
     const xcb_screen_t *screen() const { return m_screen; }
 
@@ -116,51 +119,129 @@ void makeOpaque(QImage &image)
         pixels[i] |= 0xff000000u;
 }
 
-void releaseSegment(void *address)
+// A shared-memory segment that the server can write into. Fresh memory is expensive to touch
+// the first time (page faults, above all in virtual machines), so the pages are populated
+// in one go and a segment is kept for the next grab once its image is released.
+struct Segment {
+    int shmId = -1;
+    void *address = nullptr;
+    size_t size = 0;
+    xcb_shm_seg_t xid = 0;      // the server's name for it on the connection below
+    quint64 generation = 0;     // the connection it is attached on
+};
+
+// The one grabbing connection and the idle segments, shared by every thread.
+struct Grabber {
+    std::mutex mutex;
+    std::unique_ptr<Connection> connection;
+    quint64 generation = 0;
+    std::vector<Segment> idle; // at most one: the memory of a screen image is not small
+
+    // The connection, made again when the server went away. Call with the mutex held.
+    Connection *connect()
+    {
+        if (connection && connection->ok())
+            return connection.get();
+        for (const Segment &segment : idle)
+            shmdt(segment.address);
+        idle.clear();
+        connection = std::make_unique<Connection>();
+        ++generation;
+        return connection->ok() ? connection.get() : nullptr;
+    }
+};
+
+Grabber &grabber()
 {
-    shmdt(address);
+    static Grabber *instance = new Grabber; // used by image cleanups until the very end
+    return *instance;
 }
 
-std::optional<QImage> grabShared(const Connection &connection, const QRect &rect)
+void destroySegment(Grabber &g, const Segment &segment)
 {
-    xcb_connection_t *c = connection.get();
+    if (g.connection && g.connection->ok() && segment.generation == g.generation) {
+        xcb_shm_detach(g.connection->get(), segment.xid);
+        xcb_flush(g.connection->get());
+    }
+    shmdt(segment.address);
+}
+
+// Called when the last copy of a grabbed image goes away, on whatever thread that happens.
+void recycleSegment(void *info)
+{
+    std::unique_ptr<Segment> segment(static_cast<Segment *>(info));
+    Grabber &g = grabber();
+    std::lock_guard lock(g.mutex);
+    if (segment->generation != g.generation || !g.connection || !g.connection->ok()) {
+        shmdt(segment->address);
+        return;
+    }
+    for (const Segment &old : g.idle)
+        destroySegment(g, old);
+    g.idle.clear();
+    g.idle.push_back(*segment);
+}
+
+std::optional<Segment> takeSegment(Grabber &g, size_t size)
+{
+    for (auto it = g.idle.begin(); it != g.idle.end(); ++it) {
+        if (it->size == size) {
+            Segment segment = *it;
+            g.idle.erase(it);
+            return segment;
+        }
+    }
+    xcb_connection_t *c = g.connection->get();
+    Segment segment;
+    segment.size = size;
+    segment.shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segment.shmId < 0)
+        return std::nullopt;
+    segment.address = shmat(segment.shmId, nullptr, 0);
+    if (segment.address == reinterpret_cast<void *>(-1)) {
+        shmctl(segment.shmId, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    if (madvise(segment.address, size, MADV_POPULATE_WRITE) != 0) // older kernels: touch each page
+        for (size_t offset = 0; offset < size; offset += 4096)
+            static_cast<volatile char *>(segment.address)[offset] = 0;
+    segment.xid = xcb_generate_id(c);
+    segment.generation = g.generation;
+    xcb_generic_error_t *error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.xid, segment.shmId, 0));
+    // Once both sides are attached (or the server refused), the segment lives only as long
+    // as its mappings.
+    shmctl(segment.shmId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(segment.address);
+        return std::nullopt;
+    }
+    return segment;
+}
+
+std::optional<QImage> grabShared(Grabber &g, const QRect &rect)
+{
+    xcb_connection_t *c = g.connection->get();
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_shm_id);
     if (!extension || !extension->present)
         return std::nullopt;
     const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
-    const size_t size = size_t(bytesPerLine) * size_t(rect.height());
-    const int segmentId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (segmentId < 0)
+    std::optional<Segment> segment = takeSegment(g, size_t(bytesPerLine) * size_t(rect.height()));
+    if (!segment)
         return std::nullopt;
-    void *address = shmat(segmentId, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(segmentId, IPC_RMID, nullptr);
-        return std::nullopt;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    xcb_generic_error_t *error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, segmentId, 0));
-    // Once both sides are attached (or the server refused), the segment lives only as long
-    // as its mappings.
-    shmctl(segmentId, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(address);
-        return std::nullopt;
-    }
     auto image = reply(xcb_shm_get_image_reply(
         c,
-        xcb_shm_get_image(c, connection.screen()->root, qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
-                          quint16(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        xcb_shm_get_image(c, g.connection->screen()->root, qint16(rect.x()), qint16(rect.y()), quint16(rect.width()),
+                          quint16(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->xid, 0),
         nullptr));
-    xcb_shm_detach(c, segment);
-    xcb_flush(c);
     if (!image) {
-        shmdt(address);
+        destroySegment(g, *segment);
         return std::nullopt;
     }
-    // The image owns the mapping; it is released with the last copy of the image.
-    QImage result(static_cast<uchar *>(address), rect.width(), rect.height(), bytesPerLine, QImage::Format_RGB32,
-                  &releaseSegment, address);
+    // The image owns the segment and hands it back when its last copy is gone.
+    auto *owned = new Segment(*segment);
+    QImage result(static_cast<uchar *>(owned->address), rect.width(), rect.height(), bytesPerLine,
+                  QImage::Format_RGB32, &recycleSegment, owned);
     makeOpaque(result);
     return result;
 }
@@ -192,17 +273,25 @@ std::optional<QImage> grabPlain(const Connection &connection, const QRect &rect)
 
 QList<DisplayInfo> listDisplays()
 {
-    Connection connection;
-    return connection.ok() ? displays(connection) : QList<DisplayInfo>();
+    // A connection of its own: the GUI thread asks for the screens while a grab may be
+    // holding the grabbing connection.
+    static std::mutex mutex;
+    static std::unique_ptr<Connection> connection;
+    std::lock_guard lock(mutex);
+    if (!connection || !connection->ok())
+        connection = std::make_unique<Connection>();
+    return connection->ok() ? displays(*connection) : QList<DisplayInfo>();
 }
 
 std::optional<QImage> grabDisplay(quint32 id, QSize size)
 {
-    Connection connection;
-    if (!connection.ok() || size.isEmpty() || !rootIsRgb32(connection))
+    Grabber &g = grabber();
+    std::lock_guard lock(g.mutex);
+    const Connection *connection = g.connect();
+    if (!connection || size.isEmpty() || !rootIsRgb32(*connection))
         return std::nullopt;
     std::optional<QRect> rect;
-    for (const DisplayInfo &display : displays(connection)) {
+    for (const DisplayInfo &display : displays(*connection)) {
         if (display.id == id) {
             rect = QRect(display.geometry.topLeft(), size);
             break;
@@ -210,12 +299,12 @@ std::optional<QImage> grabDisplay(quint32 id, QSize size)
     }
     if (!rect)
         return std::nullopt;
-    const QRect root(0, 0, connection.screen()->width_in_pixels, connection.screen()->height_in_pixels);
+    const QRect root(0, 0, connection->screen()->width_in_pixels, connection->screen()->height_in_pixels);
     if (!root.contains(*rect) || rect->width() > 0x7fff || rect->height() > 0x7fff)
         return std::nullopt;
-    if (std::optional<QImage> image = grabShared(connection, *rect))
+    if (std::optional<QImage> image = grabShared(g, *rect))
         return image;
-    return grabPlain(connection, *rect);
+    return grabPlain(*connection, *rect);
 }
 
 } // namespace platform
