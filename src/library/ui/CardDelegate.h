@@ -2,10 +2,13 @@
 
 #include "library/Item.h"
 
+#include <QEvent>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QRect>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 class CardGrid;
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 
 CardGrid::CardGrid(ItemListModel *model, ThumbnailCache *thumbnails, QWidget *parent)
     : QListView(parent)
@@ -49,8 +50,11 @@ void CardGrid::updateItem(const QUuid &id)
 
 void CardGrid::updateColumns()
 {
-    // The viewport already excludes the side margins; each card adds `gap` of spacing.
-    const int available = viewport()->width();
+    // The width the list lays cards out in: the viewport without its margins, less the
+    // scroll bar's room, which it keeps free whether or not the bar shows. Each card takes
+    // its width plus `gap` of spacing, and a row wraps once it would reach the last pixel.
+    const int available = maximumViewportSize().width()
+        - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) - 1;
     const int columns = qMax(1, available / (minimumCardWidth + gap));
     const int width = qMax(minimumCardWidth, available / columns - gap);
     if (columns == m_columns && width == m_cardWidth)

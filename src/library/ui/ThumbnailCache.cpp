@@ -57,6 +57,12 @@ void ThumbnailCache::deliver(const QUuid &id, std::optional<QImage> image)
     emit loaded(id);
 }
 
+void ThumbnailCache::setLoader(Loader loader)
+{
+    m_loader = std::move(loader);
+    m_failed.clear();
+}
+
 void ThumbnailCache::keepOnly(const QSet<QUuid> &wanted)
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {

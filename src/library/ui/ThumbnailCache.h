@@ -31,6 +31,9 @@ public:
     // running or the file could not be decoded before (that card keeps its plain fill).
     std::optional<QImage> thumbnail(const QUuid &id, const QString &path);
 
+    // Replaces the decoder; thumbnails that could not be made before are tried again.
+    void setLoader(Loader loader);
+
     // Drops the requests that have not started for items other than `wanted`.
     void keepOnly(const QSet<QUuid> &wanted);
     // Blocks until every started decode has finished (tests, benchmarks).
