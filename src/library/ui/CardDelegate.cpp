@@ -157,8 +157,8 @@ void CardDelegate::paintButtons(QPainter *painter, const CardLayout &layout, con
             painter->drawRoundedRect(QRectF(button.rect), 5, 5);
         }
         const QColor color = button.destructive ? QColor(0xd7, 0x2d, 0x2d) : palette.color(QPalette::WindowText);
-        const QPixmap symbol = tintedSymbol(button.symbol, 16, color, dpr);
-        painter->drawPixmap(button.rect.center() - QPoint(7, 7), symbol);
+        const QPixmap symbol = tintedSymbol(button.symbol, 14, color, dpr);
+        painter->drawPixmap(button.rect.center() - QPoint(6, 6), symbol);
     }
 }
 

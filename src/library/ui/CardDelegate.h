@@ -50,8 +50,8 @@ public:
     static constexpr int margin = 8;
     static constexpr int stackSpacing = 6;
     static constexpr int previewHeight = 140;
-    static constexpr int buttonSize = 22;
-    static constexpr int buttonSpacing = 2;
+    static constexpr int buttonSize = 20;
+    static constexpr int buttonSpacing = 1;
 
     explicit CardDelegate(CardGrid *grid);
 

@@ -1,6 +1,7 @@
 #include "library/ui/Symbols.h"
 
 #include <QHash>
+#include <QStandardPaths>
 
 QString symbolIconName(const QString &symbol)
 {
@@ -22,11 +23,29 @@ QString symbolIconName(const QString &symbol)
     return table.value(symbol);
 }
 
+namespace {
+// Without a desktop session's platform theme Qt neither looks in the XDG icon folders nor
+// picks a theme; the program is packaged with Breeze.
+void ensureIconTheme()
+{
+    static const bool done = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths.append(folder);
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+} // namespace
+
 QIcon symbolIcon(const QString &symbol)
 {
-    // Without a desktop session Qt picks no theme; the program ships against Breeze.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
+    ensureIconTheme();
     const QString name = symbolIconName(symbol);
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
