@@ -1,5 +1,8 @@
 #pragma once
 
+#include "library/Item.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -20,6 +23,19 @@ public:
     void applicationDidFinishLaunching();
 
     Store &store() const { return m_store; }
+
+    // The library window (HistoryHosting.cpp): built on first use, then shown again.
+    void showHistory();
+    // What the library window's buttons ask of the program.
+    void copyLibraryImage(const Item &item); // the item's file onto the clipboard
+    void copyLibraryText(const QString &text);
+    void playLibraryVideo(const Item &item); // in the default player
+
+    // Flows on a library item; they complete asynchronously on the GUI thread.
+    QCoro::Task<> runDescribe(Item item);
+    QCoro::Task<> runOCR(Item item);
+    QCoro::Task<> share(Item item);
+    QCoro::Task<> revoke(Item item);
 
     // Clipboard history: a 0.6 s poll of the clipboard's change counter.
     void startClipboardMonitor();

@@ -1,0 +1,29 @@
+// Flows on library items whose own parts are not built yet. Each says so in the log and
+// does nothing else; the file that builds a flow replaces its entry here.
+#include "app/AppDelegate.h"
+
+#include "services/Trace.h"
+
+QCoro::Task<> AppDelegate::runDescribe(Item)
+{
+    TRACE(QStringLiteral("descrever com IA: ainda não disponível"));
+    co_return;
+}
+
+QCoro::Task<> AppDelegate::runOCR(Item)
+{
+    TRACE(QStringLiteral("OCR: ainda não disponível"));
+    co_return;
+}
+
+QCoro::Task<> AppDelegate::share(Item)
+{
+    TRACE(QStringLiteral("compartilhar: ainda não disponível"));
+    co_return;
+}
+
+QCoro::Task<> AppDelegate::revoke(Item)
+{
+    TRACE(QStringLiteral("revogar link: ainda não disponível"));
+    co_return;
+}

@@ -1,0 +1,155 @@
+#include "TestMain.h"
+
+#include "app/AppDelegate.h"
+#include "library/Store.h"
+#include "library/ui/HistoryView.h"
+#include "services/Pasteboard.h"
+#include "services/Trace.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace {
+QString logText()
+{
+    Trace::flush();
+    QFile file(Trace::fileURL());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QByteArray samplePng()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    return *pngData(image);
+}
+} // namespace
+
+class HistoryHostingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneWindowCreatedOnceAndReused()
+    {
+        QTemporaryDir dir;
+        Store store(dir.path());
+        AppDelegate delegate(store);
+        QVERIFY(!delegate.historyWindow);
+
+        delegate.showHistory();
+        QPointer<QWidget> window = delegate.historyWindow;
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->windowTitle(), QString::fromUtf8("Zivozodu — Biblioteca"));
+        QCOMPARE(window->size(), QSize(820, 560));
+        QVERIFY(window->findChild<HistoryView *>());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+
+        window->findChild<HistoryView *>()->setTab(HistoryView::Tab::texts);
+        window->move(window->pos() + QPoint(40, 30));
+        const QPoint where = window->pos();
+        window->close();
+        QVERIFY(window); // closing only hides it
+        QVERIFY(!window->isVisible());
+
+        delegate.showHistory();
+        QCOMPARE(delegate.historyWindow.data(), window.data());
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), where);
+        QCOMPARE(window->findChild<HistoryView *>()->tab(), HistoryView::Tab::texts); // state survives
+        delegate.showHistory();
+        QCOMPARE(QApplication::topLevelWidgets().count(window.data()), 1);
+    }
+
+    void copyCallbacksWriteTheClipboard()
+    {
+        QTemporaryDir dir;
+        Store store(dir.path());
+        AppDelegate delegate(store);
+        delegate.showHistory();
+        HistoryView *view = delegate.historyWindow->findChild<HistoryView *>();
+
+        const QByteArray png = samplePng();
+        const Item image = store.addImage(png, ItemKind::screenshot);
+        view->onCopyImage(image);
+        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("image/png"), png);
+
+        // A missing file does nothing.
+        const qint64 before = delegate.lastChangeCount;
+        QFile::remove(*store.url(image));
+        view->onCopyImage(image);
+        Item noFile = image;
+        noFile.file.reset();
+        view->onCopyImage(noFile);
+        QCOMPARE(delegate.lastChangeCount, before);
+        QCOMPARE(Pasteboard::changeCount(), before);
+
+        view->onCopyText(QString::fromUtf8("https://link.example/ç"));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("https://link.example/ç"));
+        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
+        QVERIFY(delegate.lastChangeCount > before);
+    }
+
+    void playOpensTheVideoAndFlowsRunOn()
+    {
+        QTemporaryDir dir;
+        Store store(dir.path());
+        AppDelegate delegate(store);
+        delegate.showHistory();
+        HistoryView *view = delegate.historyWindow->findChild<HistoryView *>();
+        UrlRecorder urls;
+        QDesktopServices::setUrlHandler("file", &urls, "open");
+
+        const Item video = store.addVideo("V.mp4", 2, "Tela");
+        view->onPlay(video);
+        QCOMPARE(urls.opened, QList<QUrl>({QUrl::fromLocalFile(store.videosDir() + "/V.mp4")}));
+        QDesktopServices::unsetUrlHandler("file");
+
+        const Item image = store.addImage(samplePng(), ItemKind::screenshot);
+        view->onDescribe(image);
+        view->onOCR(image);
+        view->onShare(image);
+        view->onRevoke(image);
+        const QString log = logText();
+        for (const char *line : {"descrever com IA: ainda não disponível", "OCR: ainda não disponível",
+                                 "compartilhar: ainda não disponível", "revogar link: ainda não disponível"})
+            QVERIFY2(log.contains(QString::fromUtf8(line)), line);
+        QCOMPARE(store.items().size(), 2); // nothing was made up
+    }
+
+    void callbacksOutliveTheDelegateSafely()
+    {
+        QTemporaryDir dir;
+        Store store(dir.path());
+        std::function<void(const QString &)> copyText;
+        {
+            AppDelegate delegate(store);
+            delegate.showHistory();
+            copyText = delegate.historyWindow->findChild<HistoryView *>()->onCopyText;
+        }
+        const qint64 before = Pasteboard::changeCount();
+        copyText("depois");
+        QCOMPARE(Pasteboard::changeCount(), before);
+    }
+};
+
+ZIVOZODU_TEST_MAIN(HistoryHostingTest, QApplication)
+#include "tst_historyhosting.moc"
