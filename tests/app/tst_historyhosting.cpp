@@ -4,6 +4,8 @@
 #include "library/Store.h"
 #include "library/ui/HistoryView.h"
 #include "services/Pasteboard.h"
+#include "services/Toast.h"
+#include "services/ToastPanel.h"
 #include "services/Trace.h"
 
 #include <QApplication>
@@ -19,6 +21,12 @@ QString logText()
     Trace::flush();
     QFile file(Trace::fileURL());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString toastText()
+{
+    auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
+    return panel ? panel->shownText() : QString();
 }
 
 class UrlRecorder : public QObject
@@ -91,6 +99,8 @@ private slots:
         view->onCopyImage(image);
         QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
         QCOMPARE(QApplication::clipboard()->mimeData()->data("image/png"), png);
+        QCOMPARE(toastText(), QStringLiteral("Imagem copiada"));
+        Toast::hide();
 
         // A missing file does nothing.
         const qint64 before = delegate.lastChangeCount;
@@ -101,11 +111,14 @@ private slots:
         view->onCopyImage(noFile);
         QCOMPARE(delegate.lastChangeCount, before);
         QCOMPARE(Pasteboard::changeCount(), before);
+        QCOMPARE(Toast::panel(), nullptr);
 
         view->onCopyText(QString::fromUtf8("https://link.example/ç"));
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("https://link.example/ç"));
         QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
         QVERIFY(delegate.lastChangeCount > before);
+        QCOMPARE(toastText(), QStringLiteral("Texto copiado"));
+        Toast::hide();
     }
 
     void playOpensTheVideoAndFlowsRunOn()

@@ -10,11 +10,17 @@
 #include "library/ui/TextRow.h"
 #include "library/ui/ThumbnailCache.h"
 #include "library/ui/VideoCard.h"
+#include "library/ui/ExportDialogs.h"
+#include "services/Toast.h"
+#include "services/ToastPanel.h"
 #include "settings/Shortcut.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +90,29 @@ struct Fixture {
         return true;
     }
 };
+
+QString toastText()
+{
+    auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
+    return panel ? panel->shownText() : QString();
+}
+
+// Answers the next modal file panel with `path` (or cancels it when empty).
+void answerPanel(const QString &path, QString *acceptLabel = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(panel);
+        if (acceptLabel)
+            *acceptLabel = panel->labelText(QFileDialog::Accept);
+        if (path.isEmpty()) {
+            panel->reject();
+            return;
+        }
+        panel->selectFile(path);
+        static_cast<QDialog *>(panel)->accept(); // as the accept button does
+    });
+}
 
 } // namespace
 
@@ -265,6 +294,11 @@ private slots:
         }
         QCOMPARE(urls.opened.size(), 1);
 
+        // A double click on the preview opens the image file.
+        QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, f.layoutOf(item).preview.center());
+        QCOMPARE(urls.opened.size(), 2);
+        QCOMPARE(urls.opened.last(), QUrl::fromLocalFile(*f.store.url(item)));
+
         item.shareURL.reset(); // revoked elsewhere
         f.store.update(item);
         QTRY_COMPARE(f.layoutOf(item).card.height(), plainHeight);
@@ -338,9 +372,53 @@ private slots:
         QCoreApplication::processEvents();
         QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.layoutOf(video).preview.center());
         QCOMPARE(f.played.size(), 2);
+        // A double click: press, release, double-click press, release.
+        const QPoint centre = f.layoutOf(video).preview.center();
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(f.grid()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(f.grid()->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(f.played.size(), 3); // one click's worth, not two
         QVERIFY(f.click(video, CardAction::remove));
         QVERIFY(f.store.items().isEmpty());
         QVERIFY(!file.exists());
+    }
+
+    void exportReportsItsOutcome()
+    {
+        QTemporaryDir dir;
+        Store store(dir.filePath("lib"));
+        const Item text = store.addText("texto", ItemKind::ocr);
+        Item image = store.addImage(png(), ItemKind::screenshot);
+
+        answerPanel(dir.filePath("saida.jpg"));
+        Exporter::exportItem(image, store);
+        QCOMPARE(toastText(), QStringLiteral("Exportado: saida.jpg"));
+        QVERIFY(QFile::exists(dir.filePath("saida.jpg")));
+
+        answerPanel(QString()); // cancelled: nothing written, nothing shown
+        Toast::hide();
+        Exporter::exportItem(text, store);
+        QCOMPARE(Toast::panel(), nullptr);
+
+        QFile::remove(*store.url(image));
+        Exporter::exportItemTo(image, dir.filePath("falta.png"), store);
+        QVERIFY(toastText().startsWith(QStringLiteral("Falha ao exportar: ")));
+
+        UrlRecorder urls; // no file manager on the test bus: the folder is opened instead
+        QDesktopServices::setUrlHandler("file", &urls, "open");
+        store.remove(image);
+        QString acceptLabel;
+        answerPanel(dir.filePath("destino"), &acceptLabel);
+        QDir().mkpath(dir.filePath("destino"));
+        Exporter::exportAll(store);
+        QCOMPARE(acceptLabel, QStringLiteral("Exportar aqui"));
+        QCOMPARE(toastText(), QStringLiteral("1 itens exportados"));
+        const QStringList made = QDir(dir.filePath("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first().startsWith("Zivozodu Export "));
+        QTRY_COMPARE(urls.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath("destino"))}));
+        QDesktopServices::unsetUrlHandler("file");
+        Toast::hide();
     }
 
     void textRowFoldsAndCopies()

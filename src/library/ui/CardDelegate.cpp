@@ -3,7 +3,7 @@
 #include "library/Store.h"
 #include "library/ui/CardGrid.h"
 #include "library/ui/ItemListModel.h"
-#include "library/ui/Symbols.h"
+#include "services/SymbolIcons.h"
 #include "library/ui/ThumbnailCache.h"
 
 #include <QAbstractItemView>
@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QToolTip>
+
+#include <utility>
 
 const CardButton *CardLayout::buttonAt(const QPoint &point) const
 {
@@ -36,7 +38,7 @@ QPixmap tintedSymbol(const QString &symbol, int size, const QColor &color, qreal
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = symbolIcon(symbol).pixmap(QSize(size, size), devicePixelRatio);
+    pixmap = Symbols::icon(symbol).pixmap(QSize(size, size), devicePixelRatio);
     if (!pixmap.isNull()) {
         QPainter painter(&pixmap);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -175,18 +177,22 @@ bool CardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyle
     const QPoint point = mouse->position().toPoint();
     const CardButton *button = cardLayout.buttonAt(point);
 
+    const bool onPreview = !button && cardLayout.preview.contains(point);
     if (type == QEvent::MouseButtonPress) {
         m_pressedIndex = index;
         m_pressedAction = button ? std::optional(button->action) : std::nullopt;
+        m_pressedPreview = onPreview;
         return button != nullptr;
     }
-    if (type == QEvent::MouseButtonRelease && button && m_pressedIndex == index && m_pressedAction == button->action) {
+    const bool pressedHere = m_pressedIndex == index;
+    const bool pressedPreview = std::exchange(m_pressedPreview, false);
+    if (type == QEvent::MouseButtonRelease && button && pressedHere && m_pressedAction == button->action) {
         m_pressedAction.reset();
         const Item item = itemAt(index); // the action may change the store
         emit triggered(button->action, item);
         return true;
     }
-    if (!button && cardLayout.preview.contains(point)) {
+    if (onPreview && (type == QEvent::MouseButtonDblClick || (pressedHere && pressedPreview))) {
         if (const std::optional<CardAction> action = previewAction(type)) {
             const Item item = itemAt(index);
             emit triggered(*action, item);

@@ -91,6 +91,7 @@ protected:
 private:
     QPersistentModelIndex m_pressedIndex;
     std::optional<CardAction> m_pressedAction;
+    bool m_pressedPreview = false; // a click on the preview is a press and a release on it
 };
 
 // A symbol drawn in one colour.

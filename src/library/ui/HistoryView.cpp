@@ -6,7 +6,7 @@
 #include "library/ui/ExportDialogs.h"
 #include "library/ui/ImageCard.h"
 #include "library/ui/ItemListModel.h"
-#include "library/ui/Symbols.h"
+#include "services/SymbolIcons.h"
 #include "library/ui/TextList.h"
 #include "library/ui/VideoCard.h"
 #include "platform/FileManager.h"
@@ -159,11 +159,11 @@ QWidget *HistoryView::buildHeader()
 
     row->addStretch(1);
 
-    m_exportAll = new QPushButton(symbolIcon(QStringLiteral("square.and.arrow.up.on.square")), QStringLiteral("Exportar tudo…"));
+    m_exportAll = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up.on.square")), QStringLiteral("Exportar tudo…"));
     connect(m_exportAll, &QPushButton::clicked, this, [this] { Exporter::exportAll(m_store); });
     row->addWidget(m_exportAll, 0, Qt::AlignVCenter);
 
-    m_clear = new QPushButton(symbolIcon(QStringLiteral("trash")), QStringLiteral("Limpar"));
+    m_clear = new QPushButton(Symbols::icon(QStringLiteral("trash")), QStringLiteral("Limpar"));
     QPalette destructive = m_clear->palette();
     destructive.setColor(QPalette::ButtonText, QColor(0xd7, 0x2d, 0x2d));
     m_clear->setPalette(destructive);

@@ -5,7 +5,7 @@
 #include "library/ui/CardTexts.h"
 #include "library/ui/ExportDialogs.h"
 #include "library/ui/FoldingLabel.h"
-#include "library/ui/Symbols.h"
+#include "services/SymbolIcons.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -66,7 +66,7 @@ TextRow::TextRow(const Item &item, Store &store, std::function<void(const QStrin
     for (const auto &spec : buttons) {
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
-        button->setIcon(symbolIcon(QString::fromUtf8(spec.symbol)));
+        button->setIcon(Symbols::icon(QString::fromUtf8(spec.symbol)));
         button->setToolTip(QString::fromUtf8(spec.help));
         button->setAccessibleName(QString::fromUtf8(spec.help));
         button->setFocusPolicy(Qt::TabFocus);
