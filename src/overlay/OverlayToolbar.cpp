@@ -1,7 +1,8 @@
 #include "overlay/OverlayToolbar.h"
 
 #include "overlay/ColorSwatch.h"
-#include "overlay/SymbolIcons.h"
+#include "overlay/IconTint.h"
+#include "services/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -88,7 +89,7 @@ QToolButton *OverlayToolbar::addSymbolButton(const QString &symbol, const QStrin
     button->setAccessibleDescription(tooltip);
     button->setProperty("tag", tag);
     button->setProperty("symbol", symbol);
-    button->setIcon(tintedIcon(symbolIcon(symbol), labelColor, iconSize, devicePixelRatioF()));
+    button->setIcon(tintedIcon(Symbols::icon(symbol), labelColor, iconSize, devicePixelRatioF()));
     layout()->addWidget(button);
     return button;
 }
@@ -126,7 +127,7 @@ void OverlayToolbar::refresh(std::optional<Tool> tool, const QColor &color)
         const int tag = button->property("tag").toInt();
         const bool active = tool && int(*tool) == tag;
         button->setProperty("highlighted", active);
-        button->setIcon(tintedIcon(symbolIcon(button->property("symbol").toString()),
+        button->setIcon(tintedIcon(Symbols::icon(button->property("symbol").toString()),
                                    active ? SystemColors::accent : labelColor, iconSize, ratio));
     }
     for (QToolButton *button : m_colorButtons) {

@@ -24,6 +24,7 @@ OverlayWindow::OverlayWindow(const QRect &screenFrame)
 {
     // Bypassing the window manager keeps the window above panels and full-screen windows
     // and exactly on the screen's rectangle; the keyboard is then taken explicitly.
+    setObjectName(QStringLiteral("OverlayWindow")); // how code above this library recognises it
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -60,6 +61,13 @@ void OverlayWindow::orderOut()
     if (QWindow *handle = windowHandle())
         handle->setKeyboardGrabEnabled(false);
     hide();
+}
+
+void OverlayWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *handle = windowHandle())
+        handle->setObjectName(objectName());
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent *event)

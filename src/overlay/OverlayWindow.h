@@ -28,6 +28,7 @@ public:
     static void closeAll();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(window->geometry(), screen()->geometry());
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window->windowHandle()->objectName(), QStringLiteral("OverlayWindow"));
         QCOMPARE(window->contentView(), overlay->view());
         QCOMPARE(overlay->view()->geometry(), QRect(QPoint(0, 0), screen()->geometry().size()));
         QVERIFY(overlay->hasWatchdog() && overlay->hasEventMonitor() && overlay->observerCount() > 0);
