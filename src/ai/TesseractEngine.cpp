@@ -10,7 +10,6 @@
 #include <omp.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -19,11 +18,11 @@ namespace {
 // times faster, and several recognitions still run side by side on the worker pool. The
 // OMP_THREAD_LIMIT variable would have to be set before the runtime is loaded, which happens
 // before main(); an outermost active level of 0 runs every parallel region on the calling
-// thread alone and can be set at any time.
+// thread alone and can be set at any time. It belongs to the calling thread, so every
+// thread that gets an engine sets it.
 void runOpenMPSingleThreaded()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { omp_set_max_active_levels(0); });
+    omp_set_max_active_levels(0);
 }
 
 constexpr const char *languages = "por+eng";
