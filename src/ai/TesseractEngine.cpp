@@ -200,7 +200,9 @@ Detections orientationAndScript(const QImage &image)
         auto unit = [](float margin) { return margin <= 0 ? 0.0f : margin / (1.0f + margin); };
         if (script && *script && qstrcmp(script, "NULL") != 0)
             found.append({QString::fromUtf8(script) + QStringLiteral("_script"), unit(scriptConfidence)});
-        if (degrees != 0)
+        // Tesseract itself trusts an orientation only from this margin on (min_orientation_margin).
+        constexpr float trustedOrientationMargin = 7.0f;
+        if (degrees != 0 && orientationConfidence >= trustedOrientationMargin)
             found.append({QStringLiteral("rotated_text"), unit(orientationConfidence)});
     }
     api->Clear();
