@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/resource.h>
+
 namespace {
 
 QImage screenshotFullOfText()
@@ -41,21 +43,42 @@ QImage screenshotWithPicture()
     return image;
 }
 
+// CPU time of this process and of its finished children, in ms: on a busy machine it shows
+// what a run costs better than the wall clock does.
+double cpuMillis()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+struct Timing {
+    Figures wall;
+    double cpuPerRun;
+};
+
 template<typename Work>
-Figures time(int runs, Work work)
+Timing time(int runs, Work work)
 {
     std::vector<double> samples;
+    const double cpuStart = cpuMillis();
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
         samples.push_back(microsSince(start) / 1000.0);
     }
-    return figures(samples);
+    return {figures(samples), (cpuMillis() - cpuStart) / runs};
 }
 
-void report(const char *what, const Figures &f)
+void report(const char *what, const Timing &t)
 {
-    std::printf("%-44s median %7.0f ms  p90 %7.0f ms  max %7.0f ms\n", what, f.median, f.p90, f.max);
+    std::printf("%-44s median %7.0f ms  p90 %7.0f ms  max %7.0f ms  cpu %7.0f ms/run\n", what, t.wall.median,
+                t.wall.p90, t.wall.max, t.cpuPerRun);
 }
 
 } // namespace
