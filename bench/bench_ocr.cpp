@@ -1,0 +1,122 @@
+// Text recognition with a warm engine against the `tesseract` command on the same images, and
+// the native description of a screenshot.
+#include "BenchUtil.h"
+
+#include "ai/OCR.h"
+
+#include <QCoroTask>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/resource.h>
+
+namespace {
+
+QImage screenshotFullOfText()
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QString sentence = QStringLiteral("As configurações de exportação avançadas permitem salvar o histórico "
+                                            "em PNG e gerar relatórios");
+    for (int column = 0; column < 2; ++column)
+        for (int line = 0; line < 46; ++line)
+            painter.drawText(QPointF(20 + column * 960, 30 + line * 22), sentence.left(90 - (line % 7) * 4));
+    return image;
+}
+
+QImage screenshotWithPicture()
+{
+    QImage image = screenshotFullOfText();
+    QPainter painter(&image);
+    painter.fillRect(QRect(980, 100, 900, 700), QColor(70, 120, 170));
+    const QImage face(QStringLiteral(ZIVOZODU_FIXTURES "/face.jpg"));
+    painter.drawImage(QRect(980, 100, 900, 560), face);
+    return image;
+}
+
+// CPU time of this process and of its finished children, in ms: on a busy machine it shows
+// what a run costs better than the wall clock does.
+double cpuMillis()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+struct Timing {
+    Figures wall;
+    double cpuPerRun;
+};
+
+template<typename Work>
+Timing time(int runs, Work work)
+{
+    std::vector<double> samples;
+    const double cpuStart = cpuMillis();
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        samples.push_back(microsSince(start) / 1000.0);
+    }
+    return {figures(samples), (cpuMillis() - cpuStart) / runs};
+}
+
+void report(const char *what, const Timing &t)
+{
+    std::printf("%-44s median %7.0f ms  p90 %7.0f ms  max %7.0f ms  cpu %7.0f ms/run\n", what, t.wall.median,
+                t.wall.p90, t.wall.max, t.cpuPerRun);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    pinHome(home);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+
+    const QString large = home.filePath(QStringLiteral("screen-1920x1080.png"));
+    const QString crop = home.filePath(QStringLiteral("crop-600x200.png"));
+    const QString mixed = home.filePath(QStringLiteral("screen-with-picture.png"));
+    const QImage screen = screenshotFullOfText();
+    screen.save(large);
+    screen.copy(20, 14, 600, 200).save(crop);
+    screenshotWithPicture().save(mixed);
+
+    QCoro::waitFor(OCR::recognize(crop)); // warm the engine
+    const QString command = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    for (const auto &[name, path, runs] : {std::tuple{"600x200 crop", crop, 7}, std::tuple{"1920x1080 screenshot", large, 3}}) {
+        report(qPrintable(QStringLiteral("OCR::recognize, %1").arg(name)),
+               time(runs, [&] { QCoro::waitFor(OCR::recognize(path)); }));
+        if (command.isEmpty()) {
+            std::printf("tesseract command not installed: no comparison\n");
+            continue;
+        }
+        report(qPrintable(QStringLiteral("tesseract command, %1").arg(name)), time(runs, [&] {
+                   QProcess process;
+                   process.setStandardOutputFile(QProcess::nullDevice());
+                   process.setStandardErrorFile(QProcess::nullDevice());
+                   process.start(command, {path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("por+eng"),
+                                           QStringLiteral("--oem"), QStringLiteral("1")});
+                   process.waitForFinished(-1);
+               }));
+    }
+    report("OCR::nativeDescription, 1920x1080 screenshot", time(3, [&] { QCoro::waitFor(OCR::nativeDescription(mixed)); }));
+    std::printf("%s\n", qPrintable(QCoro::waitFor(OCR::nativeDescription(mixed)).section(u'\n', 0, 1)));
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The secret store behind the API keys and the share key: one generic secret per account
+// under the service "com.ridoziz.zivozodu", kept by the desktop's Secret Service.
+//
+// Calls are synchronous and never fail: a missing item, an unreadable one, a locked or absent
+// service all read as none and make `set` a no-op. Each call waits at most `answerTimeoutMs`
+// for the service, so an unresponsive one cannot hang the caller; it then counts as absent.
+// Secrets are never written anywhere else and never logged.
+namespace Keychain {
+
+inline constexpr const char *service = "com.ridoziz.zivozodu";
+inline constexpr int answerTimeoutMs = 2000;
+
+std::optional<QString> get(const QString &account);
+
+// Replaces the secret of `account`: every item of that account is deleted, then, unless
+// `value` is empty, one new item holding the UTF-8 bytes of `value` is added.
+void set(const QString &value, const QString &account);
+
+// Whether a Secret Service answers on the session bus at all. Where none does, keys cannot
+// be kept and the settings say so next to the key fields.
+bool isAvailable();
+
+} // namespace Keychain

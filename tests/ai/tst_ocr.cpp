@@ -1,0 +1,165 @@
+#include "TestMain.h"
+
+#include "ai/OCR.h"
+#include "ai/TextEngine.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <QCoroTask>
+
+#include <omp.h>
+
+#include <thread>
+
+// Runs a coroutine to completion on the test's event loop.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+class TestOCR : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // Dark text on white, drawn the way the screen draws it at `scale`.
+    QString textImage(const QString &name, const QStringList &lines, qreal scale)
+    {
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(qRound(14 * scale));
+        const int lineHeight = qRound(22 * scale);
+        QImage image(qRound(520 * scale), qRound(20 * scale) + lineHeight * int(lines.size()), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPointF(12 * scale, 10 * scale + lineHeight * (i + 0.75)), lines[i]);
+        painter.end();
+        const QString path = m_dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+
+    QString blankImage()
+    {
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(QColor(245, 245, 245));
+        const QString path = m_dir.filePath(QStringLiteral("blank.png"));
+        image.save(path);
+        return path;
+    }
+
+private slots:
+    void recognizesLinesExactly_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<qreal>("scale");
+        const QStringList accents{QStringLiteral("Configurações de exportação avançadas")};
+        const QStringList two{QStringLiteral("Não foi possível salvar o arquivo"),
+                              QStringLiteral("Tente novamente em instantes")};
+        QTest::newRow("accents at 1x") << accents << 1.0;
+        QTest::newRow("accents at 2x") << accents << 2.0;
+        QTest::newRow("two lines at 1x") << two << 1.0;
+        QTest::newRow("two lines at 2x") << two << 2.0;
+    }
+    void recognizesLinesExactly()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(qreal, scale);
+        const QString path = textImage(QStringLiteral("%1.png").arg(QTest::currentDataTag()), lines, scale);
+        QCOMPARE(await(OCR::recognize(path)), lines.join(u'\n'));
+    }
+
+    void engineThreadsRunOpenMPSingleThreaded()
+    {
+        int levels = -1, team = -1;
+        std::thread worker([&] {
+            QVERIFY(TextEngine::warmUp());
+            levels = omp_get_max_active_levels();
+#pragma omp parallel num_threads(4)
+            if (omp_get_thread_num() == 0)
+                team = omp_get_num_threads();
+        });
+        worker.join();
+        QCOMPARE(levels, 0);
+        QCOMPARE(team, 1);
+    }
+
+    void nothingToReadGivesEmptyText()
+    {
+        QCOMPARE(await(OCR::recognize(blankImage())), QString());
+        QCOMPARE(await(OCR::recognize(m_dir.filePath(QStringLiteral("missing.png")))), QString());
+        const QString notAnImage = m_dir.filePath(QStringLiteral("notes.png"));
+        QFile file(notAnImage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        QCOMPARE(await(OCR::recognize(notAnImage)), QString());
+    }
+
+    void blankImageIsHeadingOnly()
+    {
+        QCOMPARE(await(OCR::nativeDescription(blankImage())), OCR::descriptionHeading());
+        QCOMPARE(await(OCR::nativeDescription(m_dir.filePath(QStringLiteral("missing.png")))),
+                 OCR::descriptionHeading());
+    }
+
+    void textImageHasLabelsAndText()
+    {
+        const QStringList lines{QStringLiteral("O relatório mensal mostra que as vendas cresceram bastante"),
+                                QStringLiteral("nas regiões do sul e do nordeste durante o último trimestre"),
+                                QStringLiteral("e a equipe recomenda ampliar os estoques antes do verão")};
+        const QString description = await(OCR::nativeDescription(textImage(QStringLiteral("report.png"), lines, 2)));
+        const QString expectedStart = OCR::descriptionHeading() + QStringLiteral("\nElementos detectados: ");
+        QVERIFY2(description.startsWith(expectedStart), qPrintable(description));
+        const QString labelLine = description.section(u'\n', 1, 1);
+        QVERIFY2(labelLine.contains(QStringLiteral("text block")), qPrintable(labelLine));
+        QVERIFY2(labelLine.contains(QStringLiteral("Portuguese language")), qPrintable(labelLine));
+        QVERIFY2(labelLine.contains(QStringLiteral("Latin script")), qPrintable(labelLine));
+        QVERIFY(!labelLine.contains(u'_'));
+        QVERIFY(description.endsWith(QStringLiteral("\n\nTexto na imagem:\n") + lines.join(u'\n')));
+    }
+
+    void photographOfAPersonHasAFace()
+    {
+        // A press photograph of a footballer shipped with OpenCV's documentation samples.
+        const QString path = QStringLiteral(ZIVOZODU_FIXTURES "/face.jpg");
+        const QString description = await(OCR::nativeDescription(path));
+        const QString labelLine = description.section(u'\n', 1, 1);
+        QVERIFY2(labelLine.startsWith(QStringLiteral("Elementos detectados: ")), qPrintable(description));
+        QVERIFY2(labelLine.contains(QStringLiteral("human face")), qPrintable(labelLine));
+        QVERIFY(!description.contains(QStringLiteral("Texto na imagem")));
+    }
+
+    void labelsKeepTheStrongestSixAboveThreshold()
+    {
+        const Detections detections{
+            {QStringLiteral("at_threshold"), 0.2f}, {QStringLiteral("weak"), 0.1f},
+            {QStringLiteral("a_b_c"), 0.9f},        {QStringLiteral("second"), 0.8f},
+            {QStringLiteral("tie_b"), 0.5f},        {QStringLiteral("tie_a"), 0.5f},
+            {QStringLiteral("fifth"), 0.4f},        {QStringLiteral("sixth"), 0.3f},
+            {QStringLiteral("seventh"), 0.21f},
+        };
+        QCOMPARE(OCR::labels(detections),
+                 (QStringList{"a b c", "second", "tie a", "tie b", "fifth", "sixth"}));
+    }
+
+    void compositionShapes()
+    {
+        const QString heading = OCR::descriptionHeading();
+        QCOMPARE(OCR::composeDescription({}, QStringLiteral(" \n \n")), heading);
+        QCOMPARE(OCR::composeDescription({"face"}, QString()), heading + "\nElementos detectados: face");
+        QCOMPARE(OCR::composeDescription({}, QStringLiteral("\n Olá \n")), heading + "\n\nTexto na imagem:\nOlá");
+        QCOMPARE(OCR::composeDescription({"a", "b"}, QStringLiteral("x")),
+                 heading + "\nElementos detectados: a, b\n\nTexto na imagem:\nx");
+    }
+};
+
+ZIVOZODU_TEST_MAIN(TestOCR, QGuiApplication)
+#include "tst_ocr.moc"
