@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "library/Store.h"
+#include "overlay/OverlayWindow.h"
+#include "recording/Recorder.h"
 #include "services/Pasteboard.h"
 #include "services/Trace.h"
 
@@ -47,7 +49,14 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!icon.isNull())
         QGuiApplication::setWindowIcon(icon);
 
+    setupMenu();
+    setupHotKeys();
     startClipboardMonitor();
+    QPointer<AppDelegate> self(this);
+    connect(&Recorder::shared(), &Recorder::stateChanged, this, [self] {
+        if (self)
+            self->recordingStateChanged();
+    });
 }
 
 void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
@@ -58,14 +67,5 @@ void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
     m_active = active;
     TRACE(QStringLiteral("app %1 · overlayVisível=%2")
               .arg(active ? QStringLiteral("ATIVO") : QStringLiteral("inativo"),
-                   anyOverlayVisible() ? QStringLiteral("true") : QStringLiteral("false")));
-}
-
-bool AppDelegate::anyOverlayVisible() const
-{
-    // The capture overlay is the only full-screen window the program shows.
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.cbegin(), windows.cend(), [](QWindow *window) {
-        return window->isVisible() && window->objectName() == QLatin1String("OverlayWindow");
-    });
+                   OverlayWindow::anyVisible() ? QStringLiteral("true") : QStringLiteral("false")));
 }

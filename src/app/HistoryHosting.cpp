@@ -6,6 +6,7 @@
 #include "library/ui/HistoryView.h"
 #include "services/Pasteboard.h"
 #include "services/Toast.h"
+#include "recording/VideoFiles.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>
@@ -39,6 +40,7 @@ QWidget *buildHistoryWindow(AppDelegate *delegate)
     window->setAttribute(Qt::WA_DeleteOnClose, false); // closing only hides it
 
     auto *view = new HistoryView(delegate->store(), window);
+    view->setVideoThumbnailLoader(videoThumbnail);
     // Each callback holds the delegate weakly and does nothing once it is gone.
     const QPointer<AppDelegate> self(delegate);
     view->onDescribe = [self](const Item &item) {
@@ -107,7 +109,7 @@ void AppDelegate::copyLibraryImage(const Item &item)
     const QByteArray png = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return;
-    lastChangeCount = Pasteboard::writePng(png);
+    copyImage(png);
     Toast::show(QStringLiteral("Imagem copiada"), QStringLiteral("checkmark.circle.fill"));
 }
 

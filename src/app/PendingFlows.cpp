@@ -22,6 +22,12 @@ QCoro::Task<> AppDelegate::share(Item)
     co_return;
 }
 
+// The settings window is not part of this build yet.
+void AppDelegate::showSettings()
+{
+    TRACE(QStringLiteral("ajustes: ainda não disponíveis"));
+}
+
 QCoro::Task<> AppDelegate::revoke(Item)
 {
     TRACE(QStringLiteral("revogar link: ainda não disponível"));

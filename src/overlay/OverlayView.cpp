@@ -1,9 +1,13 @@
 #include "overlay/OverlayView.h"
 
+#include "overlay/CaptureOverlay.h"
+#include "overlay/OverlayWindow.h"
+
 #include "overlay/AnnotationTextField.h"
 #include "overlay/KeyMap.h"
 #include "overlay/OverlayToolbar.h"
 #include "platform/KeyCodes.h"
+#include "services/HotKeys.h"
 #include "services/Trace.h"
 
 #include <QKeyEvent>
@@ -254,6 +258,16 @@ void OverlayView::keyPressEvent(QKeyEvent *event)
     TRACE(QStringLiteral("keyDown code=%1 mods=%2").arg(code).arg(event->nativeModifiers()));
 
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // A global shortcut pressed while the overlay holds the keyboard still runs its command
+    // (a second capture command closes this overlay). Escape stays the overlay's own.
+    if (entry && entry->keyCode != KeyCodes::escapeKeyCode) {
+        const std::optional<quint32> hotKey = HotKeys::idFor(quint32(entry->keyCode), KeyCodes::carbonModifiers(modifiers));
+        if (hotKey && *hotKey != CaptureOverlay::escapeHotKeyId) {
+            HotKeys::dispatch(*hotKey);
+            event->accept();
+            return;
+        }
+    }
     const bool command = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     const bool shift = modifiers & Qt::ShiftModifier;
     const std::optional<int> keyCode = entry ? std::optional<int>(entry->keyCode) : std::nullopt;

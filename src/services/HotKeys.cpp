@@ -15,6 +15,7 @@ namespace {
 struct State {
     QHash<quint32, Handler> handlers;
     QSet<quint32> refs; // ids whose combination is held right now
+    QHash<quint32, QPair<quint32, quint32>> combinations; // id -> key code, modifiers
     bool installed = false;
     std::unique_ptr<platform::GlobalKeys> keys;
 };
@@ -45,11 +46,14 @@ bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler
     State &s = state();
     if (s.refs.remove(id) && s.keys)
         s.keys->release(id);
+    s.combinations.remove(id);
     s.handlers.insert(id, std::move(handler));
 
     const int status = s.keys ? s.keys->grab(id, keyCode, modifiers) : platform::GlobalKeys::noDisplay;
-    if (status == 0)
+    if (status == 0) {
         s.refs.insert(id);
+        s.combinations.insert(id, {keyCode, modifiers});
+    }
     if (status != 0) {
         TRACE(QStringLiteral("RegisterEventHotKey id=%1 key=%2 mods=%3 FALHOU status=%4")
                   .arg(id)
@@ -64,6 +68,7 @@ bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler
 void unregisterKey(quint32 id)
 {
     State &s = state();
+    s.combinations.remove(id);
     if (s.refs.remove(id) && s.keys)
         s.keys->release(id);
     s.handlers.remove(id);
@@ -79,6 +84,15 @@ void dispatch(quint32 id)
         if (handler)
             handler();
     }, Qt::QueuedConnection);
+}
+
+std::optional<quint32> idFor(quint32 keyCode, quint32 modifiers)
+{
+    const State &s = state();
+    for (auto it = s.combinations.cbegin(); it != s.combinations.cend(); ++it)
+        if (it.value() == qMakePair(keyCode, modifiers))
+            return it.key();
+    return std::nullopt;
 }
 
 } // namespace HotKeys

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 // System-wide hot keys, each known by a numeric id: 1 to 6 for the shortcut actions in their
 // order, 99 for the capture overlay's Escape. GUI thread only.
@@ -30,5 +31,10 @@ void install();
 // queues the id's handler on the GUI thread's event loop, so it never runs inside event
 // dispatch. An id without a handler is ignored silently.
 void dispatch(quint32 id);
+
+// The id whose registered combination this is, if any. While one of the program's windows
+// holds an active keyboard grab the window system delivers even registered combinations to
+// that window, which hands them on through this.
+std::optional<quint32> idFor(quint32 keyCode, quint32 modifiers);
 
 } // namespace HotKeys

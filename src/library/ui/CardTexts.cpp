@@ -74,14 +74,6 @@ bool isOpenableLink(const QString &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QString duration(double seconds)
-{
-    const qint64 s = std::llround(seconds);
-    if (s < 3600)
-        return QString::asprintf("%lld:%02lld", s / 60, s % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-}
-
 QString expiry(const std::optional<Timestamp> &expires, Timestamp now)
 {
     if (!expires)

@@ -29,10 +29,6 @@ QString shownLink(const QString &url);
 // Whether "Abrir no navegador" may open the link: an http or https address only.
 bool isOpenableLink(const QString &url);
 
-// A recording's length: "m:ss" below an hour, "h:mm:ss" from an hour on (seconds rounded,
-// halves away from zero).
-QString duration(double seconds);
-
 // A link's remaining lifetime: "sem expirar", "expirado", "expira em N min|h|dias".
 QString expiry(const std::optional<Timestamp> &expires, Timestamp now = timestampNow());
 

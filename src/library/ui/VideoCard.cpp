@@ -2,13 +2,14 @@
 
 #include "library/ui/CardGrid.h"
 #include "library/ui/CardTexts.h"
+#include "recording/VideoFiles.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 QString VideoCard::badgeText(const Item &item)
 {
-    return CardTexts::duration(item.duration.value_or(0));
+    return formatDuration(item.duration.value_or(0));
 }
 
 int VideoCard::cardHeight(const Item &) const
