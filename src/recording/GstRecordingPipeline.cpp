@@ -1,5 +1,7 @@
 #include "recording/GstRecordingPipeline.h"
 
+#include "recording/GstInit.h"
+
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent>
@@ -9,12 +11,6 @@
 #include <mutex>
 
 namespace {
-
-void ensureGstreamer()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
 
 QString quoted(const QString &text)
 {

@@ -1,5 +1,7 @@
 #include "recording/VideoFiles.h"
 
+#include "recording/GstInit.h"
+
 #include <QCoroFuture>
 #include <QUrl>
 #include <QtConcurrent>
@@ -12,12 +14,6 @@
 #include <mutex>
 
 namespace {
-
-void ensureGstreamer()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
 
 std::optional<double> durationOf(const QString &path)
 {

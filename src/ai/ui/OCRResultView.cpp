@@ -3,7 +3,7 @@
 #include "ai/AIClient.h"
 #include "ai/AppleTranslator.h"
 #include "ai/Provider.h"
-#include "ai/ui/SymbolIcon.h"
+#include "services/SymbolIcons.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -65,7 +65,7 @@ void OCRResultView::buildLayout(const QString &text)
 
     auto *header = new QHBoxLayout;
     auto *headerIcon = new QLabel(this);
-    headerIcon->setPixmap(symbolIcon(QStringLiteral("text.viewfinder")).pixmap(16, 16));
+    headerIcon->setPixmap(Symbols::icon(QStringLiteral("text.viewfinder")).pixmap(16, 16));
     header->addWidget(headerIcon);
     header->addWidget(headline(QStringLiteral("Texto reconhecido"), this));
     header->addStretch();
@@ -85,7 +85,7 @@ void OCRResultView::buildLayout(const QString &text)
     column->addWidget(m_textEdit, 1);
 
     auto *actions = new QHBoxLayout;
-    auto *copy = new QPushButton(symbolIcon(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar"), this);
+    auto *copy = new QPushButton(Symbols::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar"), this);
     connect(copy, &QPushButton::clicked, this, [this] { m_onCopy(this->text()); });
     actions->addWidget(copy);
     actions->addWidget(new QLabel(QStringLiteral("Traduzir para"), this));
@@ -98,7 +98,7 @@ void OCRResultView::buildLayout(const QString &text)
         emit stateChanged();
     });
     actions->addWidget(m_targetPicker);
-    m_translateButton = new QPushButton(symbolIcon(QStringLiteral("character.bubble")), QStringLiteral("Traduzir"), this);
+    m_translateButton = new QPushButton(Symbols::icon(QStringLiteral("character.bubble")), QStringLiteral("Traduzir"), this);
     m_translateButton->setDefault(true); // the prominent action
     connect(m_translateButton, &QPushButton::clicked, this, &OCRResultView::translate);
     actions->addWidget(m_translateButton);
@@ -126,14 +126,14 @@ void OCRResultView::buildLayout(const QString &text)
     panel->setContentsMargins(0, 0, 0, 0);
     auto *panelHeader = new QHBoxLayout;
     auto *panelIcon = new QLabel(m_translationPanel);
-    panelIcon->setPixmap(symbolIcon(QStringLiteral("character.bubble")).pixmap(16, 16));
+    panelIcon->setPixmap(Symbols::icon(QStringLiteral("character.bubble")).pixmap(16, 16));
     panelHeader->addWidget(panelIcon);
     panelHeader->addWidget(headline(QStringLiteral("Tradução"), m_translationPanel));
     m_engineLabel = secondary(QString(), m_translationPanel);
     panelHeader->addWidget(m_engineLabel);
     panelHeader->addStretch();
     auto *copyTranslation =
-        new QPushButton(symbolIcon(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar tradução"), m_translationPanel);
+        new QPushButton(Symbols::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar tradução"), m_translationPanel);
     connect(copyTranslation, &QPushButton::clicked, this, [this] { m_onCopy(m_translated); });
     panelHeader->addWidget(copyTranslation);
     panel->addLayout(panelHeader);
