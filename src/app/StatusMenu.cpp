@@ -95,6 +95,7 @@ void AppDelegate::rebuildMenu()
     QAction *settings = menu->addAction(QStringLiteral("Ajustes…"), this, &AppDelegate::showSettings);
     settings->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
     settings->setShortcutContext(Qt::WidgetShortcut);
+    settings->setEnabled(false); // the settings window is not part of this build yet
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Sair do Zivozodu"), qApp, &QCoreApplication::quit);
     quit->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)));
