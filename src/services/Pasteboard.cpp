@@ -75,12 +75,13 @@ qint64 writeText(const QString &text)
 
 qint64 writePng(const QByteArray &png)
 {
+    // Bytes that are not a readable image leave the clipboard cleared; the write still counts.
     auto *data = new QMimeData;
-    data->setData(kPngType, png);
     const QImage image = QImage::fromData(png, "PNG");
-    if (!image.isNull())
-        data->setImageData(image); // adds the other image formats Qt offers
-    data->setData(kPngType, png);  // the exact bytes win over Qt's re-encoding
+    if (!image.isNull()) {
+        data->setImageData(image);    // adds the other image formats Qt offers
+        data->setData(kPngType, png); // the exact bytes win over Qt's re-encoding
+    }
     return counter().write(data);
 }
 

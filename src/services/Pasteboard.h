@@ -14,7 +14,8 @@ namespace Pasteboard {
 
 qint64 changeCount();
 
-// Replace the clipboard's content; each returns the change count after the write.
+// Replace the clipboard's content; each returns the change count after the write. PNG bytes
+// that are not a readable image leave the clipboard empty.
 qint64 writeText(const QString &text);
 qint64 writePng(const QByteArray &png);
 

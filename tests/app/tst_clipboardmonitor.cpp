@@ -165,7 +165,14 @@ private slots:
         xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
         // The program itself answers xclip's request, so its event loop must keep running.
         QTRY_COMPARE_WITH_TIMEOUT(xclip.state(), QProcess::NotRunning, 10000);
-        QCOMPARE(QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32), image);
+        const QByteArray offered = xclip.readAllStandardOutput();
+        QCOMPARE(QImage::fromData(offered, "PNG").convertToFormat(QImage::Format_RGB32), image);
+
+        // Bytes that are no image leave the clipboard empty, and the write is still the program's.
+        delegate.lastChangeCount = Pasteboard::writePng("not a png");
+        QVERIFY(Pasteboard::types().isEmpty());
+        delegate.pollClipboard();
+        QVERIFY(store.items().isEmpty());
     }
 
     void monitorPollsOnItsOwn()
