@@ -1,5 +1,7 @@
 #include "ai/AIClient.h"
 
+#include "services/Graphemes.h"
+
 #include "library/Store.h"
 
 #include <QImage>
@@ -11,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 #include <QCoreApplication>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -39,16 +40,6 @@ QNetworkAccessManager &networkManager()
             QObject::connect(thread, &QThread::finished, manager.data(), &QObject::deleteLater);
     }
     return *manager;
-}
-
-// The first `count` user-perceived characters of `text`.
-QString firstCharacters(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (seen < count && finder.toNextBoundary() != -1)
-        ++seen;
-    return seen < count ? text : text.left(finder.position());
 }
 
 std::optional<QString> strictUtf8(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "ai/OCR.h"
 #include "library/Store.h"
 #include "overlay/OverlayWindow.h"
 #include "recording/Recorder.h"
@@ -52,6 +53,7 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMenu();
     setupHotKeys();
     startClipboardMonitor();
+    OCR::warmUp(); // so the first recognition does not wait for the engines to load
     QPointer<AppDelegate> self(this);
     connect(&Recorder::shared(), &Recorder::stateChanged, this, [self] {
         if (self)

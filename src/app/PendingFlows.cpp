@@ -4,18 +4,6 @@
 
 #include "services/Trace.h"
 
-QCoro::Task<> AppDelegate::runDescribe(Item)
-{
-    TRACE(QStringLiteral("descrever com IA: ainda não disponível"));
-    co_return;
-}
-
-QCoro::Task<> AppDelegate::runOCR(Item)
-{
-    TRACE(QStringLiteral("OCR: ainda não disponível"));
-    co_return;
-}
-
 QCoro::Task<> AppDelegate::share(Item)
 {
     TRACE(QStringLiteral("compartilhar: ainda não disponível"));

@@ -36,6 +36,7 @@ ToastPanel::ToastPanel(const QString &text, const QString &symbol)
 
     m_label->setFont(labelFont());
     m_label->setText(layoutLines(text, labelFont(), maxTextWidth, maxLines).join(QLatin1Char('\n')));
+    setAccessibleName(text); // whole, even where the label cuts it short
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::WindowText, QColor(255, 255, 255, 235));
     m_label->setPalette(labelPalette);
