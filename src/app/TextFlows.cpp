@@ -11,6 +11,9 @@
 #include "services/Pasteboard.h"
 #include "services/Sounds.h"
 #include "services/Toast.h"
+#include "services/Trace.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -28,6 +31,8 @@ QCoro::Task<> AppDelegate::runOCR(Item item)
         co_return;
     QPointer<AppDelegate> self(this);
     Toast::show(QStringLiteral("Reconhecendo texto…"), QStringLiteral("text.viewfinder"));
+    QElapsedTimer clock;
+    clock.start();
 
     const QString text = co_await OCR::recognize(*path);
     if (!self)
@@ -47,6 +52,7 @@ QCoro::Task<> AppDelegate::runOCR(Item item)
             self->lastChangeCount = Pasteboard::writeText(copied);
         Toast::show(QStringLiteral("Texto copiado"), QStringLiteral("checkmark.circle.fill"));
     });
+    TRACE(QStringLiteral("runOCR: %1 caractere(s) em %2ms, janela aberta").arg(trimmed.size()).arg(clock.elapsed()));
 }
 
 QCoro::Task<> AppDelegate::runDescribe(Item item)
