@@ -3,6 +3,7 @@
 #include "ai/FaceDetector.h"
 #include "ai/LanguageDetector.h"
 #include "ai/TextEngine.h"
+#include "ai/TextHeight.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -36,14 +37,18 @@ QImage load(const QString &path)
     return reader.read();
 }
 
-// Text drawn for the screen at 1x is below the size the recogniser was trained for; doubling
-// small images reads it reliably at a cost that only matters for large ones.
+// Small screen text is below the size the recogniser was trained for and is read reliably
+// from a copy at twice the size; larger text reads as well at its own size, for a quarter of
+// the work. Large images are never enlarged: the cost would outweigh the gain.
 QImage forRecognition(const QImage &image)
 {
     constexpr qint64 enlargeBelowPixels = 1'000'000;
-    if (qint64(image.width()) * image.height() < enlargeBelowPixels)
-        return image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (qint64(image.width()) * image.height() >= enlargeBelowPixels)
+        return image;
+    const std::optional<int> lineHeight = TextHeight::typicalLineHeight(image);
+    if (lineHeight && *lineHeight >= TextHeight::smallLineHeight)
+        return image;
+    return image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 struct Analysis {

@@ -2,6 +2,7 @@
 
 #include "ai/OCR.h"
 #include "ai/TextEngine.h"
+#include "ai/TextHeight.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -73,6 +74,45 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(qreal, scale);
         const QString path = textImage(QStringLiteral("%1.png").arg(QTest::currentDataTag()), lines, scale);
+        QCOMPARE(await(OCR::recognize(path)), lines.join(u'\n'));
+    }
+
+    // Small text is enlarged before recognition, larger text is read at its own size; both
+    // must read exactly, on light and on dark backgrounds.
+    void lineHeightDecidesEnlarging_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("11 px") << 11 << false << true;
+        QTest::newRow("13 px") << 13 << false << true;
+        QTest::newRow("13 px, dark theme") << 13 << true << true;
+        QTest::newRow("15 px") << 15 << false << false;
+        QTest::newRow("17 px, dark theme") << 17 << true << false;
+    }
+    void lineHeightDecidesEnlarging()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(bool, dark);
+        QFETCH(bool, small);
+        const QStringList lines{QStringLiteral("Não foi possível salvar o arquivo"),
+                                QStringLiteral("Tente novamente em instantes")};
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(pixelSize);
+        QImage image(460, 30 + pixelSize * 2 * int(lines.size()), QImage::Format_RGB32);
+        image.fill(dark ? QColor(30, 30, 34) : Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(dark ? QColor(220, 220, 220) : QColor(30, 30, 30));
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPointF(10, 15 + pixelSize * (2 * i + 1.2)), lines[i]);
+        painter.end();
+
+        const std::optional<int> height = TextHeight::typicalLineHeight(image);
+        QVERIFY(height);
+        QCOMPARE(*height < TextHeight::smallLineHeight, small);
+        const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
+        image.save(path);
         QCOMPARE(await(OCR::recognize(path)), lines.join(u'\n'));
     }
 

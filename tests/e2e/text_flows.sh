@@ -54,7 +54,9 @@ assert len(ocr) == 1 and ocr[0]["text"] == "Relatório mensal de vendas\nTotal d
 PY
 [ "$(xclip -selection clipboard -o)" = "$(printf 'Relatório mensal de vendas\nTotal do trimestre')" ] \
   || fail "área de transferência: $(xclip -selection clipboard -o)"
-xdotool search --name "Zivozodu — Resultado do OCR" >/dev/null || fail "janela do resultado não apareceu"
+window=$(xdotool search --sync --name "Zivozodu — Resultado do OCR" | head -1) || fail "janela do resultado não apareceu"
+# Closed the way a user closes it, so that it does not cover the text for the next capture.
+xdotool windowactivate --sync "$window" key alt+F4
 
 # Ctrl+Alt+D without a provider: the offline description, labelled "Nativo".
 press ctrl+alt+d 4
@@ -67,7 +69,8 @@ python3 - "$index" <<'PY' || fail "descrição errada na biblioteca"
 import json, sys
 items = json.load(open(sys.argv[1]))
 ai = [i for i in items if i["kind"] == "ai"]
-assert len(ai) == 1 and ai[0]["source"] == "Nativo" and "Relatório mensal de vendas" in ai[0]["text"], items
+assert len(ai) == 1 and ai[0]["source"] == "Nativo", items
+assert ai[0]["text"].endswith("Relatório mensal de vendas\nTotal do trimestre"), ai[0]["text"]
 PY
 xclip -selection clipboard -o | grep -q "Relatório mensal de vendas" || fail "descrição não foi copiada"
 echo "ok"
