@@ -54,7 +54,7 @@ assert len(ocr) == 1 and ocr[0]["text"] == "Relatório mensal de vendas\nTotal d
 PY
 [ "$(xclip -selection clipboard -o)" = "$(printf 'Relatório mensal de vendas\nTotal do trimestre')" ] \
   || fail "área de transferência: $(xclip -selection clipboard -o)"
-window=$(xdotool search --sync --name "Zivozodu — Resultado do OCR" | head -1) || fail "janela do resultado não apareceu"
+window=$(timeout 10 xdotool search --sync --name "Zivozodu — Resultado do OCR" | head -1) || fail "janela do resultado não apareceu"
 # Closed the way a user closes it, so that it does not cover the text for the next capture.
 xdotool windowactivate --sync "$window" key alt+F4
 
