@@ -50,16 +50,15 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
                      QSize(config.pixelRect.width() & ~1, config.pixelRect.height() & ~1));
     QString text = QStringLiteral(
                        "ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
-                       "show-pointer=true use-damage=false ! video/x-raw,framerate=60/1 ! videorate ! "
+                       "show-pointer=true use-damage=false ! video/x-raw,framerate=%7/1 ! videorate ! "
                        "videoconvert ! video/x-raw,format=I420 ! queue ! "
                        "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
                        "mp4mux name=mux fragment-duration=1000 ! filesink location=%6 ")
-                       .arg(quoted(QString::fromLocal8Bit(display)))
-                       .arg(area.left())
-                       .arg(area.top())
-                       .arg(area.right())
-                       .arg(area.bottom())
-                       .arg(quoted(config.filePath));
+                       // One pass, so that a "%" in the display or path is never taken for a marker.
+                       .arg(quoted(QString::fromLocal8Bit(display)), QString::number(area.left()),
+                            QString::number(area.top()), QString::number(area.right()),
+                            QString::number(area.bottom()), quoted(config.filePath),
+                            QString::number(qBound(1, config.frameRate, 60)));
     if (config.systemAudio || config.microphone) {
         text += QStringLiteral("audiomixer name=mix ! audioconvert ! audio/x-raw,channels=2 ! avenc_aac ! "
                                "aacparse ! queue ! mux. ");

@@ -11,6 +11,7 @@ struct PipelineConfig {
     QString filePath;
     bool systemAudio = false;
     bool microphone = false;
+    int frameRate = 60; // frames per second at most
 };
 
 // The capture-and-encode engine behind the recorder. Lives on the GUI thread; its signals

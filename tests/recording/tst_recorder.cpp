@@ -5,13 +5,27 @@
 #include "recording/Recorder.h"
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
+#include "services/Toast.h"
+#include "services/ToastPanel.h"
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(RecorderFailure::Kind)
 
@@ -61,6 +75,86 @@ void setAudio(bool system, bool microphone)
     Preferences::set(Preferences::Keys::recMic, microphone);
 }
 
+// "codec,type[,width,height]" for each stream of a media file, as ffprobe reads it.
+QStringList probeStreams(const QString &path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,codec_type,width,height", "-of",
+                            "csv=p=0", path});
+    probe.waitForFinished(20000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every text the toast showed while this lives, in order.
+struct ToastWatch {
+    QStringList texts;
+    QPointer<QWidget> last;
+    QTimer poll;
+    ToastWatch()
+    {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
+            if (panel && panel != last) {
+                last = panel;
+                texts << panel->shownText();
+            }
+        });
+        poll.start();
+    }
+};
+
+// Files this process writes cannot grow beyond `bytes` (writes fail as on a full disk).
+struct FileSizeLimit {
+    rlimit previous {};
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+};
+
+// Fresh noise over the recorded area on every frame, which no encoder can shrink much.
+class NoiseWindow : public QWidget
+{
+public:
+    NoiseWindow()
+        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint)
+    {
+        for (QImage &frame : m_frames) {
+            frame = QImage(640, 480, QImage::Format_RGB32);
+            for (int y = 0; y < frame.height(); ++y) {
+                auto *line = reinterpret_cast<quint32 *>(frame.scanLine(y));
+                QRandomGenerator::global()->fillRange(line, frame.width());
+            }
+        }
+        setGeometry(0, 0, 640, 480);
+        show();
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_current = (m_current + 1) % 4;
+            update();
+        });
+        m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_frames[m_current]); }
+
+private:
+    QImage m_frames[4];
+    int m_current = 0;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class RecorderTest : public QObject
@@ -68,8 +162,42 @@ class RecorderTest : public QObject
     Q_OBJECT
 
     QProcess m_soundServer;
+    QTemporaryDir m_runtime;
+
+    // A private sound server with a silent output and a silent microphone, started once.
+    bool startSoundServer()
+    {
+        if (m_soundServer.state() == QProcess::Running)
+            return true;
+        const QString socket = m_runtime.filePath("native");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        m_soundServer.setProcessEnvironment(environment);
+        m_soundServer.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                                           "--use-pid-file=no", "-L", "module-null-sink sink_name=saida",
+                                           "-L", "module-null-source source_name=microfone", "-L",
+                                           "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+        if (!m_soundServer.waitForStarted())
+            return false;
+        qputenv("PULSE_SERVER", "unix:" + socket.toLocal8Bit());
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            QProcess pactl;
+            pactl.start("pactl", {"info"});
+            if (pactl.waitForFinished(5000) && pactl.exitCode() == 0)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
 
 private slots:
+    void initTestCase()
+    {
+        // No sound server until a test starts its own, whatever the machine runs.
+        qputenv("PULSE_SERVER", "unix:" + m_runtime.filePath("missing").toLocal8Bit());
+    }
+
     void formatDurationRounds_data()
     {
         QTest::addColumn<double>("seconds");
@@ -107,7 +235,7 @@ private slots:
         Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
         QSignalSpy changed(&recorder, &Recorder::stateChanged);
 
-        QCOMPARE(await(recorder.start(screenArea())).has_value(), false);
+        QCOMPARE(await(recorder.start(screenArea(QSize(641, 481)))).has_value(), false);
         QVERIFY(recorder.isRecording());
         QCOMPARE(changed.size(), 1);
         QVERIFY(recorder.fileName().endsWith(".mp4"));
@@ -130,6 +258,8 @@ private slots:
         const std::optional<QImage> thumbnail = await(loadVideoThumbnail(*store.url(video)));
         QVERIFY(thumbnail);
         QCOMPARE(thumbnail->size(), QSize(480, 360));
+        // x264 takes even sizes only: the odd last column and row are left out.
+        QCOMPARE(probeStreams(*store.url(video)), QStringList {"h264,video,640,480"});
 
         // The fallback finds the video filed and does nothing more.
         QTest::qWait(Recorder::finishFallbackMs + 500);
@@ -179,41 +309,89 @@ private slots:
         QVERIFY(QDir(store.videosDir()).isEmpty());
     }
 
-    void recordsSystemAudioAndMicrophone()
+    // Each audio setting on the whole screen: H.264 at the screen's pixel size, one AAC track
+    // whenever any audio is wanted, filed once with its label and the length it really ran.
+    void recordsEachAudioSetting_data()
     {
-        // A private sound server with a silent output and a silent microphone.
-        m_soundServer.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1",
-                                           "--load=module-null-sink sink_name=saida",
-                                           "--load=module-null-source source_name=microfone",
-                                           "--load=module-native-protocol-unix"});
-        QVERIFY(m_soundServer.waitForStarted());
-        auto serverAnswers = [] {
-            QProcess pactl;
-            pactl.start("pactl", {"info"});
-            return pactl.waitForFinished(5000) && pactl.exitCode() == 0;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(serverAnswers(), 10000);
-
-        setAudio(true, true);
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no audio") << false << false << "sem áudio";
+        QTest::newRow("system audio") << true << false << "áudio do sistema";
+        QTest::newRow("microphone") << false << true << "microfone";
+        QTest::newRow("both mixed") << true << true << "áudio do sistema + microfone";
+    }
+    void recordsEachAudioSetting()
+    {
+        QFETCH(bool, system);
+        QFETCH(bool, microphone);
+        QFETCH(QString, label);
+        if (system || microphone)
+            QVERIFY(startSoundServer());
+        setAudio(system, microphone);
         QTemporaryDir library;
         Store store(library.path());
         Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
-        QCOMPARE(await(recorder.start(screenArea(QSize(321, 241)))).has_value(), false);
-        QTest::qWait(1200);
-        recorder.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3900);
-        const Item video = store.items().first();
-        QCOMPARE(video.source, QStringLiteral("áudio do sistema + microfone"));
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QSize pixels = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
 
-        QProcess probe;
-        probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0",
-                                *store.url(video)});
-        QVERIFY(probe.waitForFinished(20000));
-        const QString streams = QString::fromUtf8(probe.readAllStandardOutput());
-        QVERIFY2(streams.contains("h264,320,240"), qPrintable(streams)); // odd sizes lose a row and column
-        QVERIFY2(streams.contains("aac"), qPrintable(streams));
-        m_soundServer.kill();
-        m_soundServer.waitForFinished();
+        const std::optional<RecorderFailure> failure = await(recorder.start(screenArea(pixels)));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(3000);
+        recorder.stop();
+        const double seconds = wall.elapsed() / 1000.0;
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3900);
+        QTest::qWait(200);
+        QCOMPARE(store.items().size(), 1);
+
+        const Item video = store.items().first();
+        QCOMPARE(video.source, label);
+        QVERIFY2(qAbs(*video.duration - seconds) <= 0.5,
+                 qPrintable(QStringLiteral("%1 s filed, %2 s recorded").arg(*video.duration).arg(seconds)));
+        const QStringList streams = probeStreams(*store.url(video));
+        const QString screenVideo = QStringLiteral("h264,video,%1,%2").arg(pixels.width() & ~1).arg(pixels.height() & ~1);
+        QCOMPARE(streams.filter(QStringLiteral(",video")), QStringList {screenVideo});
+        QCOMPARE(streams.filter(QStringLiteral(",audio")),
+                 system || microphone ? QStringList {QStringLiteral("aac,audio")} : QStringList {});
+    }
+
+    // The file cannot grow any further mid-recording (as on a full disk): the error is shown,
+    // the recording ends as after a stop and what was written is filed once.
+    void writeFailureMidRecordingEndsAndFilesOnce()
+    {
+        setAudio(false, false);
+        QTemporaryDir library;
+        Store store(library.path());
+        Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
+        QSignalSpy changed(&recorder, &Recorder::stateChanged);
+        ToastWatch toasts;
+        QVERIFY(!await(recorder.start(screenArea())));
+        const QString path = store.videosDir() + QLatin1Char('/') + recorder.fileName();
+        {
+            FileSizeLimit limit(QFileInfo(path).size() + 256 * 1024);
+            NoiseWindow noise; // gives the encoder more than the limit within a second or two
+            QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), 15000);
+            QCOMPARE(changed.size(), 2);
+            QVERIFY2(toasts.texts.value(0).startsWith(QStringLiteral("Erro na gravação: ")),
+                     qPrintable(toasts.texts.join(" | ")));
+            QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, Recorder::finishFallbackMs + 2000);
+        }
+        QTest::qWait(Recorder::finishFallbackMs); // nothing further arrives, the fallback included
+        QCOMPARE(store.items().size(), 1);
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(store.items().first().file, recorder.fileName());
+        QVERIFY2(toasts.texts.size() == 2 && toasts.texts[1].startsWith(QStringLiteral("Gravação salva na biblioteca (")),
+                 qPrintable(toasts.texts.join(" | ")));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_soundServer.state() != QProcess::NotRunning) {
+            m_soundServer.kill();
+            m_soundServer.waitForFinished();
+        }
     }
 
     void fallbackFilesWhenTheEndIsNeverReported()
