@@ -27,6 +27,7 @@ struct GstRecordingPipeline::State {
     GstElement *pipeline = nullptr;
     std::mutex mutex;
     QString lastError;
+    bool failed = false;
     bool fromSource = false;
 };
 
@@ -48,10 +49,15 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
     // x264 wants even dimensions for 4:2:0; an odd last column or row is left out.
     const QRect area(config.pixelRect.topLeft(),
                      QSize(config.pixelRect.width() & ~1, config.pixelRect.height() & ~1));
+    // Each frame keeps the time it was taken. When the encoder falls behind, the leaky queue
+    // drops frames before their conversion instead of holding up the capture, so the video
+    // runs as long as the recording did (a frame-filling videorate here made the encoder's
+    // backlog grow until the end of a recording was lost).
     QString text = QStringLiteral(
                        "ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
-                       "show-pointer=true use-damage=false ! video/x-raw,framerate=%7/1 ! videorate ! "
-                       "videoconvert ! video/x-raw,format=I420 ! queue ! "
+                       "show-pointer=true use-damage=false ! video/x-raw,framerate=%7/1 ! "
+                       "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+                       "videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
                        "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
                        "mp4mux name=mux fragment-duration=1000 ! filesink location=%6 ")
                        // One pass, so that a "%" in the display or path is never taken for a marker.
@@ -85,10 +91,17 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
             gst_object_unref(pipeline);
         co_return message;
     }
+    // Frames and samples are stamped by the system's monotonic clock. A sound source would
+    // otherwise be chosen as the clock, and an output's monitor runs slow while nothing plays,
+    // which squeezed the whole video into a fraction of the time it ran.
+    GstClock *clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    gst_object_unref(clock);
     m_state->pipeline = pipeline;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->lastError.clear();
+        m_state->failed = false;
     }
 
     // Messages arrive on streaming threads; only a weak handle crosses to the GUI thread.
@@ -109,11 +122,14 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
                 const QByteArray source = GST_OBJECT_NAME(GST_MESSAGE_SRC(message));
                 const bool fromSource = source == "screen" || source == "system" || source == "microphone";
                 {
+                    // The first error ends the recording; the ones after it are its echoes
+                    // from the elements up- and downstream.
                     std::lock_guard lock(state->mutex);
-                    if (state->lastError.isEmpty()) {
-                        state->lastError = text;
-                        state->fromSource = fromSource;
-                    }
+                    if (state->failed)
+                        return GST_BUS_DROP;
+                    state->failed = true;
+                    state->lastError = text;
+                    state->fromSource = fromSource;
                 }
                 QMetaObject::invokeMethod(state->owner, [owner = state->owner, text, fromSource] {
                     if (!owner)
@@ -151,11 +167,13 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
         return ret;
     });
     QString message;
+    bool failed = false;
     {
         std::lock_guard lock(m_state->mutex);
         message = m_state->lastError;
+        failed = m_state->failed;
     }
-    if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC || !message.isEmpty()) {
+    if (result == GST_STATE_CHANGE_FAILURE || result == GST_STATE_CHANGE_ASYNC || failed) {
         reset();
         co_return message.isEmpty() ? QStringLiteral("a captura não começou") : message;
     }

@@ -92,6 +92,7 @@ struct ToastWatch {
     QTimer poll;
     ToastWatch()
     {
+        Toast::hide(); // an earlier test's toast
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [this] {
             auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
