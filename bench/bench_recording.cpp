@@ -3,16 +3,19 @@
 // at 1920×1080 and 3840×2160, 30 and 60 frames per second. Each size runs on a private Xvfb
 // desktop (tests/x11/harness) with a moving picture on it, so that the encoder has work.
 //
-//   bench_recording                     every size and rate (20 s each; BENCH_SECONDS changes it)
+//   bench_recording                     every size and rate (20 s each; BENCH_SECONDS and
+//                                       BENCH_SIZES=WxH,... change them)
 //   bench_recording --on-display WxH    the runs on the current display
 //   bench_recording --record FPS S OUT  records the whole screen with the recorder's pipeline
 //   bench_recording --animate           the moving picture
+//   bench_recording --measure FILE CMD  runs CMD and writes its CPU time and peak RSS to FILE
 
 #include "recording/GstRecordingPipeline.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
@@ -23,13 +26,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-
-extern char **environ;
 
 namespace {
 
@@ -120,31 +121,51 @@ struct Usage {
 };
 
 // Runs a program to its end and reads its CPU time (user + system, all threads) and peak RSS.
-Usage measure(const QStringList &arguments)
+// The program is started by a small helper process (this one in --measure mode, before any
+// library is set up): a process's peak RSS starts from that of its parent's memory at the
+// fork, and this orchestrating process is far larger than the helper.
+Usage measure(const QString &self, const QStringList &arguments)
 {
-    std::vector<QByteArray> storage;
-    std::vector<char *> argv;
-    for (const QString &argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    for (QByteArray &argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    QTemporaryDir folder;
+    const QString figures = folder.filePath(QStringLiteral("usage"));
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedChannels);
     QElapsedTimer wall;
     wall.start();
-    pid_t pid = 0;
+    helper.start(self, QStringList {QStringLiteral("--measure"), figures} + arguments);
+    helper.waitForFinished(-1);
     Usage usage;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    usage.wallSeconds = wall.elapsed() / 1000.0;
+    QFile file(figures);
+    if (!file.open(QIODevice::ReadOnly))
         return usage;
+    const QList<QByteArray> values = file.readAll().split(' ');
+    usage.cpuSeconds = values.value(0).toDouble();
+    usage.peakMiB = values.value(1).toDouble() / 1024.0;
+    usage.ok = values.value(2).trimmed() == "0";
+    return usage;
+}
+
+// The helper: runs argv[0..] and writes "cpu-seconds peak-KiB exit-status" into `figures`.
+int measureChild(const char *figures, char **argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv);
+        _exit(127);
+    }
     int status = 0;
     rusage used {};
-    if (wait4(pid, &status, 0, &used) != pid)
-        return usage;
-    usage.wallSeconds = wall.elapsed() / 1000.0;
-    usage.cpuSeconds = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+    if (pid < 0 || wait4(pid, &status, 0, &used) != pid)
+        return 1;
+    const double cpu = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
                        + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-    usage.peakMiB = double(used.ru_maxrss) / 1024.0;
-    usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return usage;
+    FILE *out = std::fopen(figures, "w");
+    if (!out)
+        return 1;
+    std::fprintf(out, "%.3f %ld %d\n", cpu, used.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    std::fclose(out);
+    return 0;
 }
 
 // Decoded video frames in the file and the video stream's duration.
@@ -162,9 +183,9 @@ void report(const char *tool, const QSize &size, int fps, int seconds, const Usa
 {
     const auto [frames, duration] = countFrames(path);
     std::printf("%-9s %4dx%-4d %2d fps  cpu %6.1f s (%3.0f%% of a core)  peak RSS %6.1f MiB  frames %5d "
-                "(%5.1f fps over %d s; file %.2f s)%s\n",
+                "in %.2f s = %4.1f fps delivered%s\n",
                 tool, size.width(), size.height(), fps, usage.cpuSeconds, 100.0 * usage.cpuSeconds / seconds,
-                usage.peakMiB, frames, double(frames) / seconds, seconds, duration, usage.ok ? "" : "  FAILED");
+                usage.peakMiB, frames, duration, duration > 0 ? frames / duration : 0.0, usage.ok ? "" : "  FAILED");
     std::fflush(stdout);
 }
 
@@ -180,17 +201,18 @@ int onDisplay(const QString &program)
     const QByteArray display = qgetenv("DISPLAY");
     for (int fps : {30, 60}) {
         const QString ours = folder.filePath(QStringLiteral("recorder-%1.mp4").arg(fps));
-        const Usage recorder = measure({program, "--record", QString::number(fps), QString::number(seconds), ours});
+        const Usage recorder = measure(program, {program, "--record", QString::number(fps), QString::number(seconds), ours});
         report("recorder", size, fps, seconds, recorder, ours);
 
         // x264enc's defaults behind the recorder: 2048 kbit/s constant rate with a 600 ms buffer.
+        // Frames keep their capture times, as in the recorder: no duplicates fill in for late ones.
         const QString theirs = folder.filePath(QStringLiteral("ffmpeg-%1.mp4").arg(fps));
-        const Usage ffmpeg = measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
+        const Usage ffmpeg = measure(program, {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse",
                                       "1", "-framerate", QString::number(fps), "-video_size",
                                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-i",
                                       QString::fromLocal8Bit(display) + "+0,0", "-t", QString::number(seconds),
                                       "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-b:v", "2048k",
-                                      "-maxrate", "2048k", "-bufsize", "1229k", "-pix_fmt", "yuv420p", "-movflags",
+                                      "-maxrate", "2048k", "-bufsize", "1229k", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-movflags",
                                       "frag_keyframe+empty_moov", "-frag_duration", "1000000", theirs});
         report("ffmpeg", size, fps, seconds, ffmpeg, theirs);
     }
@@ -204,6 +226,8 @@ int onDisplay(const QString &program)
 int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--measure" && argc > 3)
+        return measureChild(argv[2], argv + 3);
     if (mode == "--animate") {
         QApplication application(argc, argv);
         Animation animation;
@@ -220,7 +244,10 @@ int main(int argc, char *argv[])
     std::printf("Recording the whole screen for %d s (x264 veryfast, zerolatency, 2048 kbit/s); CPU = user + "
                 "system of the recording process\n", benchSeconds());
     std::fflush(stdout);
-    for (const char *size : {"1920x1080", "3840x2160"}) {
+    const QStringList sizes = qEnvironmentVariableIsSet("BENCH_SIZES")
+                                  ? qEnvironmentVariable("BENCH_SIZES").split(QLatin1Char(','))
+                                  : QStringList {"1920x1080", "3840x2160"};
+    for (const QString &size : sizes) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QStringLiteral(ZIVOZODU_HARNESS), {"--size", size, "--no-wm", "--no-tray", "--",

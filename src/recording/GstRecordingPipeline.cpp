@@ -52,12 +52,14 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
     // Each frame keeps the time it was taken. When the encoder falls behind, the leaky queue
     // drops frames before their conversion instead of holding up the capture, so the video
     // runs as long as the recording did (a frame-filling videorate here made the encoder's
-    // backlog grow until the end of a recording was lost).
+    // backlog grow until the end of a recording was lost). The queue after the conversion lets
+    // one frame be converted while the previous one is encoded.
     QString text = QStringLiteral(
                        "ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
                        "show-pointer=true use-damage=false ! video/x-raw,framerate=%7/1 ! "
                        "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
                        "videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
+                       "queue max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
                        "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
                        "mp4mux name=mux fragment-duration=1000 ! filesink location=%6 ")
                        // One pass, so that a "%" in the display or path is never taken for a marker.

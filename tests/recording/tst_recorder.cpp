@@ -383,16 +383,9 @@ private slots:
         QCOMPARE(store.items().size(), 1);
         QCOMPARE(changed.size(), 3);
         QCOMPARE(store.items().first().file, recorder.fileName());
+        QCOMPARE(probeStreams(path).filter(QStringLiteral("h264,video")).size(), 1); // readable up to the failure
         QVERIFY2(toasts.texts.size() == 2 && toasts.texts[1].startsWith(QStringLiteral("Gravação salva na biblioteca (")),
                  qPrintable(toasts.texts.join(" | ")));
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_soundServer.state() != QProcess::NotRunning) {
-            m_soundServer.kill();
-            m_soundServer.waitForFinished();
-        }
     }
 
     void fallbackFilesWhenTheEndIsNeverReported()
@@ -441,6 +434,14 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(store.items().size(), items);
         QCOMPARE(changed.size(), writesFile ? 3 : 2); // no notification when the file is missing
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_soundServer.state() != QProcess::NotRunning) {
+            m_soundServer.kill();
+            m_soundServer.waitForFinished();
+        }
     }
 };
 
