@@ -136,16 +136,25 @@ private slots:
         QCOMPARE(urls.opened, QList<QUrl>({QUrl::fromLocalFile(store.videosDir() + "/V.mp4")}));
         QDesktopServices::unsetUrlHandler("file");
 
+        // The flows start at once and run on after the callbacks return.
         const Item image = store.addImage(samplePng(), ItemKind::screenshot);
         view->onDescribe(image);
+        QCOMPARE(toastText(), QStringLiteral("Analisando com Apple Vision…"));
+        const auto described = [&] {
+            return std::any_of(store.items().begin(), store.items().end(),
+                               [](const Item &item) { return item.kind == ItemKind::ai && item.source == QStringLiteral("Nativo"); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(described(), 30'000);
         view->onOCR(image);
+        QCOMPARE(toastText(), QStringLiteral("Reconhecendo texto…"));
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Nenhum texto encontrado"), 30'000); // a plain colour
+        QCOMPARE(store.items().size(), 3);
+
         view->onShare(image);
         view->onRevoke(image);
         const QString log = logText();
-        for (const char *line : {"descrever com IA: ainda não disponível", "OCR: ainda não disponível",
-                                 "compartilhar: ainda não disponível", "revogar link: ainda não disponível"})
+        for (const char *line : {"compartilhar: ainda não disponível", "revogar link: ainda não disponível"})
             QVERIFY2(log.contains(QString::fromUtf8(line)), line);
-        QCOMPARE(store.items().size(), 2); // nothing was made up
     }
 
     void callbacksOutliveTheDelegateSafely()
