@@ -129,11 +129,19 @@ QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
         const QString folder = picturesFolder();
         QDir().mkpath(folder);
         QFile file(uniqueScreenshotPath(folder, QDateTime::currentDateTime()));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(data);
+        const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+        file.close();
         copyImage(data);
         Sounds::play(QStringLiteral("Tink"));
-        Toast::show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
+        if (saved) {
+            Toast::show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
+        } else {
+            // Saying "saved" here would lose the picture for a user who trusts the toast; the
+            // copy and the library item still hold it.
+            TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), file.errorString()));
+            Toast::show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
+                        QStringLiteral("exclamationmark.triangle.fill"));
+        }
         break;
     }
     case ShotAction::ocr:
