@@ -104,10 +104,19 @@ QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> a
         co_return;
     }
 
-    if (const std::optional<QByteArray> png = pngData(*image))
+    QElapsedTimer encoding;
+    encoding.start();
+    const std::optional<QByteArray> png = pngData(*image);
+    const qint64 encodingMs = encoding.elapsed();
+    if (png) {
         co_await finish(ShotAction::copy, *png);
-    if (self)
-        isStartingCapture = false;
+        if (!self)
+            co_return;
+        TRACE(QStringLiteral("startCapture: tela inteira na biblioteca e na área de transferência após %1ms (PNG em %2ms)")
+                  .arg(clock.elapsed())
+                  .arg(encodingMs));
+    }
+    isStartingCapture = false;
 }
 
 QString AppDelegate::picturesFolder()

@@ -90,6 +90,16 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
             onFinish(action, *bytes);
     };
 
+    // When the frozen screen is first up, for the trace and the capture benchmark: the
+    // zero-time callback runs once the painted frame has been handed to the window system.
+    QElapsedTimer presented;
+    presented.start();
+    connect(view, &OverlayView::framePainted, this, [this, presented] {
+        QTimer::singleShot(0, this, [presented] {
+            TRACE(QStringLiteral("present: primeiro quadro na tela após %1ms").arg(presented.elapsed()));
+        });
+    }, Qt::SingleShotConnection);
+
     window->setContentView(view);
     m_window = window;
     m_view = view;

@@ -19,7 +19,7 @@ ToastPanel::ToastPanel(const QString &text, const QString &symbol)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QStringLiteral("Zivozodu"));
+    setWindowTitle(text); // what window lists and accessibility tools read out
 
     // The icon keeps its place when the symbol is unknown.
     m_icon->setFixedSize(iconSize, iconSize);

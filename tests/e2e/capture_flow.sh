@@ -1,61 +1,75 @@
 #!/usr/bin/env bash
 # End to end on a private desktop: the real program, driven by its global shortcuts.
 #   capture_flow.sh <zivozodu binary>
-set -euo pipefail
 program=$1
-home=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/share XDG_STATE_HOME=$home/state XDG_CONFIG_HOME=$home/config
-log=$XDG_STATE_HOME/Zivozodu/zivozodu.log
-index=$XDG_DATA_HOME/Zivozodu/history.json
-fail() { echo "FALHOU: $*" >&2; [ -f "$log" ] && tail -20 "$log" >&2; exit 1; }
-wait_for() { # pattern file seconds
-  for _ in $(seq $(($3 * 10))); do grep -q -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
-  fail "\"$1\" não apareceu em $2"
-}
+source "$(dirname "$0")/lib.sh"
+# The Pictures folder comes from the desktop's user folders, as a Portuguese desktop names it.
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+saved=$HOME/Imagens/Zivozodu
 
-"$program" &
-pid=$!
-wait_for "=== Zivozodu iniciado" "$log" 30
+start_program
 
-# Selection: Alt+Super+P, a 300x200 drag, Return copies. The shortcuts are registered a
-# moment after the start-up line, so the first press is repeated until it is seen.
-for _ in $(seq 20); do
-  xdotool key alt+super+p
-  sleep 1
-  grep -q "hotkey id=1 pressionado" "$log" && break
-done
-wait_for "hotkey id=1 pressionado" "$log" 10
-wait_for "screenImage: " "$log" 10
-sleep 1
-xdotool mousemove 100 100 mousedown 1 mousemove 250 200 mousemove 400 300 mouseup 1
-sleep 0.5
+# Selection: Alt+Super+P, a 300x200 drag, Return copies.
+open_overlay
+drag 100 100 400 300
 xdotool key Return
 wait_for "finish action=copy" "$log" 10
 wait_for '"kind":"screenshot"' "$index" 10
-file=$(grep -o '"file":"[^"]*"' "$index" | head -1 | cut -d'"' -f4)
-size=$(python3 -c "import struct,sys;d=open(sys.argv[1],'rb').read(24);print('%dx%d'%struct.unpack('>II',d[16:24]))" "$XDG_DATA_HOME/Zivozodu/images/$file")
-[ "$size" = "300x200" ] || fail "PNG da seleção tem $size"
-clip=$(xclip -selection clipboard -t image/png -o | python3 -c "import struct,sys;d=sys.stdin.buffer.read(24);print('%dx%d'%struct.unpack('>II',d[16:24]))")
-[ "$clip" = "300x200" ] || fail "área de transferência tem $clip"
+[ "$(png_size <"$(newest_file)")" = "300x200" ] || fail "PNG da seleção tem $(png_size <"$(newest_file)")"
+[ "$(clipboard_size)" = "300x200" ] || fail "área de transferência tem $(clipboard_size)"
 
 # Whole screen: Ctrl+Alt+F goes straight to the library and the clipboard.
 xdotool key ctrl+alt+f
 wait_for "hotkey id=2 pressionado" "$log" 10
-for _ in $(seq 100); do [ "$(grep -o '"kind":"screenshot"' "$index" | wc -l)" -ge 2 ] && break; sleep 0.1; done
-[ "$(grep -o '"kind":"screenshot"' "$index" | wc -l)" -ge 2 ] || fail "tela inteira não entrou na biblioteca"
+for _ in $(seq 100); do [ "$(screenshots)" -ge 2 ] && break; sleep 0.1; done
+[ "$(screenshots)" -ge 2 ] || fail "tela inteira não entrou na biblioteca"
 screen=$(xdpyinfo | awk '/dimensions:/{print $2}')
-clip=$(xclip -selection clipboard -t image/png -o | python3 -c "import struct,sys;d=sys.stdin.buffer.read(24);print('%dx%d'%struct.unpack('>II',d[16:24]))")
-[ "$clip" = "$screen" ] || fail "tela inteira na área de transferência tem $clip, a tela $screen"
+[ "$(clipboard_size)" = "$screen" ] || fail "tela inteira na área de transferência tem $(clipboard_size), a tela $screen"
 
 # The program's own copies never become clipboard history.
 sleep 1.5
 grep -q '"kind":"clipboardImage"' "$index" && fail "a cópia do próprio programa entrou no histórico"
 
+# Super+S saves the selection as "Screenshot <local time>.png" in Pictures/Zivozodu, stores
+# it in the library and copies it.
+save_selection() { # x1 y1 x2 y2
+  local saves items
+  saves=$(count "finish action=save" "$log")
+  items=$(screenshots)
+  open_overlay
+  drag "$@"
+  xdotool key super+s
+  wait_count "finish action=save" "$log" $((saves + 1)) 10
+  for _ in $(seq 100); do [ "$(screenshots)" -gt "$items" ] && break; sleep 0.1; done
+  [ "$(screenshots)" -gt "$items" ] || fail "a seleção salva não entrou na biblioteca"
+  [ "$(png_size <"$(newest_file)")" = "$(($3 - $1))x$(($4 - $2))" ] || fail "item salvo tem $(png_size <"$(newest_file)")"
+}
+save_selection 200 150 440 330
+shopt -s nullglob
+files=("$saved"/*.png)
+[ ${#files[@]} = 1 ] || fail "esperado um arquivo em $saved, há ${#files[@]}"
+[[ "$(basename "${files[0]}")" =~ ^Screenshot\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$ ]] \
+  || fail "nome inesperado: ${files[0]}"
+[ "$(png_size <"${files[0]}")" = "240x180" ] || fail "arquivo salvo tem $(png_size <"${files[0]}")"
+cmp -s "${files[0]}" "$(newest_file)" || fail "o arquivo salvo difere do item da biblioteca"
+[ "$(clipboard_size)" = "240x180" ] || fail "a área de transferência após salvar tem $(clipboard_size)"
+
+# A second save within the same second keeps the first file: it gets " (2)". A first file is
+# put in place for each of the next seconds, so whichever second the save lands in is taken.
+for s in $(seq 0 30); do
+  first="$saved/Screenshot $(date -d "+$s seconds" '+%Y-%m-%d %H.%M.%S').png"
+  [ -e "$first" ] || echo primeiro >"$first"
+done
+before=$(cd "$saved" && md5sum -- *.png)
+save_selection 300 200 420 260
+second=("$saved"/*" (2).png")
+[ ${#second[@]} = 1 ] || fail "esperado um arquivo \" (2)\", há ${#second[@]}"
+[ "$(png_size <"${second[0]}")" = "120x60" ] || fail "\" (2)\" tem $(png_size <"${second[0]}")"
+(cd "$saved" && md5sum --quiet -c - <<<"$before") || fail "um arquivo salvo antes foi substituído"
+
 # Two capture commands: the second closes the open overlay.
-xdotool key alt+super+p
-wait_for "hotkey id=1 pressionado" "$log" 10
-sleep 1.5
+open_overlay
 xdotool key alt+super+p
 wait_for "startCapture: overlay já aberto → cancelando" "$log" 10
 echo "ok"

@@ -1,0 +1,71 @@
+#include "TestMain.h"
+
+#include "app/AppDelegate.h"
+#include "library/Store.h"
+#include "services/Trace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString logText()
+{
+    Trace::flush();
+    QFile file(Trace::fileURL());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// Runs on a private X display (tests/x11/harness): the whole-screen grab is real and runs on
+// a worker thread, so a command can arrive while it is still under way.
+class CaptureFlowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandDuringTheGrabIsDropped()
+    {
+        QTemporaryDir library;
+        Store store(library.path());
+        AppDelegate delegate(store);
+        const qsizetype grabsBefore = logText().count(QStringLiteral("screenImage: "));
+
+        delegate.captureFull();
+        QVERIFY(delegate.isStartingCapture); // waiting for the grab
+        delegate.captureFull();
+        QTRY_VERIFY(!delegate.isStartingCapture);
+        QTest::qWait(300); // a second capture, had it started, would finish within this
+        QCOMPARE(store.items().size(), 1);
+        const QString log = logText();
+        QCOMPARE(log.count(QStringLiteral("screenImage: ")) - grabsBefore, 1);
+        QVERIFY(log.contains(QStringLiteral("startCapture region=false auto=nil overlayActive=false "
+                                            "anyVisible=false starting=true\n")));
+        QVERIFY(!log.contains(QStringLiteral("overlay já aberto")));
+
+        // The guard is released with the first capture: the next command captures again.
+        delegate.captureFull();
+        QTRY_COMPARE(store.items().size(), 2);
+        QTRY_VERIFY(!delegate.isStartingCapture);
+    }
+
+    void savedNamesNeverReplaceAFile()
+    {
+        QTemporaryDir folder;
+        const QDateTime when(QDate(2026, 12, 16), QTime(10, 42, 7));
+        const QString first = folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07.png");
+        QCOMPARE(AppDelegate::uniqueScreenshotPath(folder.path(), when), first);
+        for (const QString &taken : {first, folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07 (2).png")}) {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(AppDelegate::uniqueScreenshotPath(folder.path(), when),
+                 folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07 (3).png"));
+    }
+};
+
+ZIVOZODU_TEST_MAIN(CaptureFlowsTest, QApplication)
+#include "tst_captureflows.moc"
