@@ -55,7 +55,7 @@ for _ in $(seq "$runs"); do
   grep -F "tela inteira na biblioteca" "$log" | tail -1 | sed 's/.*PNG em \([0-9]*\)ms.*/\1/' >>"$out/full_png"
   sleep 0.5
 done
-[ "$(clipboard_size)" = "$(xdpyinfo | awk '/dimensions:/{print $2}')" ] || fail "área de transferência tem $(clipboard_size)"
+expect_clipboard "$(screen_size)" "tela inteira"
 
 # The same screen written to a file by scrot and by maim.
 for tool in "scrot -o" "maim -u"; do
@@ -66,7 +66,7 @@ for tool in "scrot -o" "maim -u"; do
   done
 done
 
-echo "== $(xdpyinfo | awk '/dimensions:/{print $2}'), $runs runs"
+echo "== $(screen_size), $runs runs"
 echo "  region shortcut -> overlay's first frame on screen (first ever: ${first} ms)"
 row "from the press, program trace" "$out/overlay"
 row "from xdotool's start, bench clock" "$out/overlay_sent"

@@ -17,15 +17,14 @@ xdotool key Return
 wait_for "finish action=copy" "$log" 10
 wait_for '"kind":"screenshot"' "$index" 10
 [ "$(png_size <"$(newest_file)")" = "300x200" ] || fail "PNG da seleção tem $(png_size <"$(newest_file)")"
-[ "$(clipboard_size)" = "300x200" ] || fail "área de transferência tem $(clipboard_size)"
+expect_clipboard 300x200 "seleção copiada"
 
 # Whole screen: Ctrl+Alt+F goes straight to the library and the clipboard.
 xdotool key ctrl+alt+f
 wait_for "hotkey id=2 pressionado" "$log" 10
 for _ in $(seq 100); do [ "$(screenshots)" -ge 2 ] && break; sleep 0.1; done
 [ "$(screenshots)" -ge 2 ] || fail "tela inteira não entrou na biblioteca"
-screen=$(xdpyinfo | awk '/dimensions:/{print $2}')
-[ "$(clipboard_size)" = "$screen" ] || fail "tela inteira na área de transferência tem $(clipboard_size), a tela $screen"
+expect_clipboard "$(screen_size)" "tela inteira"
 
 # The program's own copies never become clipboard history.
 sleep 1.5
@@ -53,7 +52,7 @@ files=("$saved"/*.png)
   || fail "nome inesperado: ${files[0]}"
 [ "$(png_size <"${files[0]}")" = "240x180" ] || fail "arquivo salvo tem $(png_size <"${files[0]}")"
 cmp -s "${files[0]}" "$(newest_file)" || fail "o arquivo salvo difere do item da biblioteca"
-[ "$(clipboard_size)" = "240x180" ] || fail "a área de transferência após salvar tem $(clipboard_size)"
+expect_clipboard 240x180 "seleção salva"
 
 # A second save within the same second keeps the first file: it gets " (2)". A first file is
 # put in place for each of the next seconds, so whichever second the save lands in is taken.

@@ -16,8 +16,8 @@ wait_for "RegisterEventHotKey id=1 key=35 mods=2304 FALHOU status=10" "$log" 10
 toast="Atalho ⌥⌘P (Capturar seleção) já está em uso por outro app"
 shown=
 for _ in $(seq 30); do
-  for w in $(xdotool search --onlyvisible --name "já está em uso" 2>/dev/null); do
-    shown=$(xprop -id "$w" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+  for w in $(xdotool search --onlyvisible --name "em uso por outro app" 2>/dev/null); do
+    shown=$(LC_ALL=C.UTF-8 xprop -id "$w" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
   done
   [ -n "$shown" ] && break
   sleep 0.1
@@ -29,7 +29,7 @@ done
 kill -0 "$pid" || fail "o programa terminou"
 press_until_seen ctrl+alt+f 2
 wait_for '"kind":"screenshot"' "$index" 15
-[ "$(clipboard_size)" = "$(xdpyinfo | awk '/dimensions:/{print $2}')" ] || fail "área de transferência tem $(clipboard_size)"
+expect_clipboard "$(screen_size)" "tela inteira"
 # The held combination reaches its holder, never the program.
 xdotool key alt+super+p
 sleep 1

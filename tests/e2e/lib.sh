@@ -20,7 +20,11 @@ images=$XDG_DATA_HOME/Zivozodu/images
 fail() { echo "FALHOU: $*" >&2; [ -f "$log" ] && tail -20 "$log" >&2; exit 1; }
 
 # How many lines of `file` hold `pattern` (fixed string).
-count() { grep -cF -- "$1" "$2" 2>/dev/null || true; }
+count() {
+  local n
+  n=$(grep -cF -- "$1" "$2" 2>/dev/null) || true
+  echo "${n:-0}"
+}
 
 # Waits until `file` holds `pattern` on at least `n` lines: wait_count pattern file n seconds.
 wait_count() {
@@ -34,6 +38,12 @@ png_size() {
   python3 -c "import struct,sys;d=sys.stdin.buffer.read(24);print('%dx%d'%struct.unpack('>II',d[16:24]) if d[:8]==b'\x89PNG\r\n\x1a\n' else 'nada')"
 }
 clipboard_size() { xclip -selection clipboard -t image/png -o 2>/dev/null | png_size; }
+# Waits until the clipboard holds a PNG of the given size (the library entry comes first).
+expect_clipboard() {
+  for _ in $(seq 50); do [ "$(clipboard_size)" = "$1" ] && return 0; sleep 0.1; done
+  fail "$2: a área de transferência tem $(clipboard_size), esperado $1"
+}
+screen_size() { xdpyinfo | awk '/dimensions:/{print $2}'; }
 screenshots() { grep -o '"kind":"screenshot"' "$index" 2>/dev/null | wc -l; }
 # The library file of the newest item (the index lists the newest first).
 newest_file() { echo "$images/$(grep -o '"file":"[^"]*"' "$index" | head -1 | cut -d'"' -f4)"; }
