@@ -51,8 +51,10 @@ CaptureOverlay::CaptureOverlay(QObject *parent)
 
 CaptureOverlay::~CaptureOverlay()
 {
-    // Whatever ends the overlay's life also ends everything it took.
-    dismiss();
+    // Whatever ends the overlay's life also ends everything it took. Once dismissed it holds
+    // nothing: the Escape key and the overlay windows may by now be a newer overlay's.
+    if (m_presented)
+        dismiss();
 }
 
 void CaptureOverlay::setClock(Clock clock)
@@ -71,6 +73,7 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
               .arg(image.height())
               .arg(autoAction ? shotActionName(*autoAction) : QStringLiteral("nil"), boolText(applicationActive())));
     dismiss(QStringLiteral("present"));
+    m_presented = true;
 
     auto *window = new OverlayWindow(frame);
     auto *view = new OverlayView(QRectF(0, 0, frame.width(), frame.height()), image, autoAction);
@@ -226,4 +229,5 @@ void CaptureOverlay::dismiss(const QString &reason)
     }
     OverlayWindow::closeAll();
     m_view = nullptr;
+    m_presented = false;
 }

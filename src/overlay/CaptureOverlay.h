@@ -67,4 +67,5 @@ private:
     QTimer *m_keyboardRetry = nullptr;
     Clock m_clock;
     double m_lastActivity = 0;
+    bool m_presented = false; // between `present` and `dismiss`
 };

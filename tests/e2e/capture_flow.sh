@@ -67,6 +67,19 @@ second=("$saved"/*" (2).png")
 [ "$(png_size <"${second[0]}")" = "120x60" ] || fail "\" (2)\" tem $(png_size <"${second[0]}")"
 (cd "$saved" && md5sum --quiet -c - <<<"$before") || fail "um arquivo salvo antes foi substituído"
 
+# Escape cancels; the overlay of the next capture stays up and finishes normally.
+open_overlay
+escapes=$(count handleEscape "$log")
+xdotool key Escape
+wait_count handleEscape "$log" $((escapes + 1)) 10
+copies=$(count "finish action=copy" "$log")
+open_overlay
+sleep 0.5
+drag 500 400 560 450
+xdotool key Return
+wait_count "finish action=copy" "$log" $((copies + 1)) 10
+expect_clipboard 60x50 "seleção após um cancelamento"
+
 # Two capture commands: the second closes the open overlay.
 open_overlay
 xdotool key alt+super+p

@@ -268,6 +268,24 @@ private slots:
         overlay = std::make_unique<CaptureOverlay>();
     }
 
+    // A cancelled overlay stays with its owner until the next capture replaces it, so it is
+    // destroyed while the next one is up: that one keeps its window.
+    void destroyingADismissedOverlayLeavesTheNextOneAlone()
+    {
+        present();
+        QTest::keyClick(overlay->view(), Qt::Key_Escape);
+        auto next = std::make_unique<CaptureOverlay>();
+        next->setClock([this] { return now; });
+        next->present(screen(), testScreenImage(screen()->geometry().size()), std::nullopt, {});
+        const QString marker = newMarker();
+        overlay.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(next->window() && next->window()->isVisible());
+        QVERIFY(next->view() && next->hasWatchdog());
+        QVERIFY2(linesAfter(marker).isEmpty(), qPrintable(linesAfter(marker).join(u'\n')));
+        overlay = std::move(next);
+    }
+
     void closeAllWithNothingVisibleWritesNothing()
     {
         const QString marker = newMarker();
