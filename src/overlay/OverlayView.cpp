@@ -7,9 +7,11 @@
 #include "overlay/KeyMap.h"
 #include "overlay/OverlayToolbar.h"
 #include "platform/KeyCodes.h"
+#include "platform/Memory.h"
 #include "services/HotKeys.h"
 #include "services/Trace.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +88,17 @@ void OverlayView::setIdleCountdown(std::optional<int> seconds)
 
 void OverlayView::paintEvent(QPaintEvent *event)
 {
+    if (!m_paintedOnce) {
+        m_paintedOnce = true;
+        // The window's backing store is fresh screen-sized memory every time an overlay
+        // opens: mapped all at once it costs far less than a fault per page while the first
+        // frame is drawn into it.
+        if (QBackingStore *store = backingStore(); store && store->paintDevice()
+            && store->paintDevice()->devType() == QInternal::Image) {
+            const auto *image = static_cast<const QImage *>(store->paintDevice());
+            platform::populatePages(const_cast<uchar *>(image->constBits()), size_t(image->sizeInBytes()));
+        }
+    }
     const qreal ratio = devicePixelRatioF();
     if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != ratio)
         m_backdrop = FrozenBackdrop(m_cgImage, size(), ratio);

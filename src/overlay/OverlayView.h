@@ -104,6 +104,7 @@ private:
 
     QImage m_cgImage;
     FrozenBackdrop m_backdrop;
+    bool m_paintedOnce = false;
     std::optional<ShotAction> m_autoAction;
     std::optional<QRectF> m_selection;
     std::optional<int> m_idleCountdown;

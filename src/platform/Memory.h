@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Maps every page of a fresh buffer in one call, as if each had been written (the contents
+// stay as they are). Touching fresh memory page by page costs a fault per page, which in a
+// virtual machine adds up to tens of milliseconds for a screen-sized buffer. Best effort:
+// does nothing where the system cannot do it.
+void populatePages(void *address, std::size_t size);
+
+} // namespace platform
