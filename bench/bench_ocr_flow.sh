@@ -10,16 +10,7 @@ if [ -z "${ZIVOZODU_BENCH_DESKTOP:-}" ]; then
 fi
 program=$1
 runs=${2:-20}
-home=$(mktemp -d)
-pid=
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/share XDG_STATE_HOME=$home/state XDG_CONFIG_HOME=$home/config
-log=$XDG_STATE_HOME/Zivozodu/zivozodu.log
-count() { local n; n=$(grep -c -- "$1" "$log" 2>/dev/null) || true; echo "${n:-0}"; }
-wait_count() { # pattern count seconds
-  for _ in $(seq $(($3 * 20))); do [ "$(count "$1")" -ge "$2" ] && return 0; sleep 0.05; done
-  echo "bench_ocr_flow: \"$1\" não apareceu" >&2; exit 1
-}
+source "$here/../tests/e2e/lib.sh"
 
 # A page of prose filling the 1200x800 area at (360,140).
 python3 - > "$home/page.txt" <<'PY'
@@ -37,23 +28,16 @@ convert -size 1920x1080 xc:'#e8e8e8' "$home/page.png" -geometry +360+140 -compos
   -type TrueColor "PNG24:$home/desk.png"
 display -window root "$home/desk.png" || true # sets the background, then reports 1 all the same
 
-"$program" &
-pid=$!
-wait_count "=== Zivozodu iniciado" 1 30
+start_program
 sleep 5 # the engines warm up in the background
 
 for run in $(seq "$runs"); do
-  shots=$(count "screenImage: ")
-  windows=$(count "runOCR: .* janela aberta")
-  for _ in $(seq 20); do
-    xdotool key ctrl+alt+t
-    sleep 0.3
-    [ "$(count "screenImage: ")" -gt "$shots" ] && break
-  done
-  wait_count "screenImage: " $((shots + 1)) 10
-  sleep 0.4
-  xdotool mousemove 360 140 mousedown 1 mousemove 900 500 mousemove 1560 940 mouseup 1
-  wait_count "runOCR: .* janela aberta" $((windows + 1)) 60
+  frames=$(count "present: primeiro quadro" "$log")
+  windows=$(count "janela aberta" "$log")
+  press_until_seen ctrl+alt+t 3
+  wait_count "present: primeiro quadro" "$log" $((frames + 1)) 10
+  drag 360 140 1560 940
+  wait_count "janela aberta" "$log" $((windows + 1)) 60
 done
 
 python3 - "$log" <<'PY'

@@ -2,12 +2,18 @@
 
 #include "app/AppDelegate.h"
 #include "library/Store.h"
+#include "services/Pasteboard.h"
+#include "services/Toast.h"
 #include "services/Trace.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <QCoroTask>
 
 namespace {
 
@@ -50,6 +56,38 @@ private slots:
         delegate.captureFull();
         QTRY_COMPARE(store.items().size(), 2);
         QTRY_VERIFY(!delegate.isStartingCapture);
+    }
+
+    void saveReportsWhetherTheFileWasWritten()
+    {
+        QTemporaryDir library;
+        Store store(library.path());
+        AppDelegate delegate(store);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QByteArray png = *pngData(image);
+        const auto toast = [] { return Toast::panel() ? Toast::panel()->accessibleName() : QString(); };
+
+        // A file where the folder should be: nothing can be saved under it.
+        QVERIFY(QDir().mkpath(QFileInfo(AppDelegate::picturesFolder()).path()));
+        QFile blocker(AppDelegate::picturesFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCoro::waitFor(delegate.finish(ShotAction::save, png));
+        QCOMPARE(toast(), QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"));
+        QVERIFY(logText().contains(QStringLiteral("finish: não foi possível gravar ")));
+        QCOMPARE(store.items().size(), 1); // the picture is still kept, and copied
+        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
+        QVERIFY(Pasteboard::image());
+
+        QVERIFY(blocker.remove());
+        QCoro::waitFor(delegate.finish(ShotAction::save, png));
+        QCOMPARE(toast(), QStringLiteral("Salvo em Imagens/Zivozodu e copiado"));
+        const QStringList saved = QDir(AppDelegate::picturesFolder()).entryList(QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        QFile file(AppDelegate::picturesFolder() + u'/' + saved.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), png);
     }
 
     void savedNamesNeverReplaceAFile()
