@@ -32,10 +32,8 @@ start_program
 sleep 5 # the engines warm up in the background
 
 for run in $(seq "$runs"); do
-  frames=$(count "present: primeiro quadro" "$log")
   windows=$(count "janela aberta" "$log")
-  press_until_seen ctrl+alt+t 3
-  wait_count "present: primeiro quadro" "$log" $((frames + 1)) 10
+  open_overlay ctrl+alt+t 3
   drag 360 140 1560 940
   wait_count "janela aberta" "$log" $((windows + 1)) 60
 done

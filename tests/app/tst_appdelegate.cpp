@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TraceText.h"
 
 #include "app/AppDelegate.h"
 #include "library/Store.h"
@@ -9,15 +10,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <qpa/qwindowsysteminterface.h>
-
-namespace {
-QString logText()
-{
-    Trace::flush();
-    QFile file(Trace::fileURL());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-} // namespace
 
 class AppDelegateTest : public QObject
 {
@@ -33,7 +25,7 @@ private slots:
         QVERIFY(!delegate.statusItem && !delegate.overlay && !delegate.historyWindow);
 
         delegate.applicationDidFinishLaunching();
-        const QString first = logText().section('\n', 0, 0);
+        const QString first = traceText().section('\n', 0, 0);
         QVERIFY2(first.endsWith(" === Zivozodu iniciado · " + operatingSystemVersionString() + " · telas=1"),
                  qPrintable(first));
         QVERIFY(!operatingSystemVersionString().contains("macOS"));
@@ -42,16 +34,16 @@ private slots:
         QWidget window;
         window.show();
         window.activateWindow();
-        QTRY_VERIFY(logText().contains("] AppDelegate:"));
-        QTRY_VERIFY(logText().contains(" app ATIVO · overlayVisível=false\n"));
+        QTRY_VERIFY(traceText().contains("] AppDelegate:"));
+        QTRY_VERIFY(traceText().contains(" app ATIVO · overlayVisível=false\n"));
         // The offscreen platform never deactivates on its own: report what a window manager
         // does when another program takes the focus.
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationInactive);
-        QTRY_VERIFY(logText().contains(" app inativo · overlayVisível=false\n"));
-        QCOMPARE(logText().count(" app ATIVO"), 1);
+        QTRY_VERIFY(traceText().contains(" app inativo · overlayVisível=false\n"));
+        QCOMPARE(traceText().count(" app ATIVO"), 1);
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationHidden);
         QCoreApplication::processEvents();
-        QCOMPARE(logText().count(" app inativo"), 1); // hidden after inactive is no new line
+        QCOMPARE(traceText().count(" app inativo"), 1); // hidden after inactive is no new line
     }
 
     void startupLineFormat()

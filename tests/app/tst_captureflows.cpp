@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TraceText.h"
 
 #include "app/AppDelegate.h"
 #include "library/Store.h"
@@ -15,17 +16,6 @@
 
 #include <QCoroTask>
 
-namespace {
-
-QString logText()
-{
-    Trace::flush();
-    QFile file(Trace::fileURL());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
-
 // Runs on a private X display (tests/x11/harness): the whole-screen grab is real and runs on
 // a worker thread, so a command can arrive while it is still under way.
 class CaptureFlowsTest : public QObject
@@ -38,7 +28,7 @@ private slots:
         QTemporaryDir library;
         Store store(library.path());
         AppDelegate delegate(store);
-        const qsizetype grabsBefore = logText().count(QStringLiteral("screenImage: "));
+        const qsizetype grabsBefore = traceText().count(QStringLiteral("screenImage: "));
 
         delegate.captureFull();
         QVERIFY(delegate.isStartingCapture); // waiting for the grab
@@ -46,7 +36,7 @@ private slots:
         QTRY_VERIFY(!delegate.isStartingCapture);
         QTest::qWait(300); // a second capture, had it started, would finish within this
         QCOMPARE(store.items().size(), 1);
-        const QString log = logText();
+        const QString log = traceText();
         QCOMPARE(log.count(QStringLiteral("screenImage: ")) - grabsBefore, 1);
         QVERIFY(log.contains(QStringLiteral("startCapture region=false auto=nil overlayActive=false "
                                             "anyVisible=false starting=true\n")));
@@ -75,7 +65,7 @@ private slots:
         blocker.close();
         QCoro::waitFor(delegate.finish(ShotAction::save, png));
         QCOMPARE(toast(), QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"));
-        QVERIFY(logText().contains(QStringLiteral("finish: não foi possível gravar ")));
+        QVERIFY(traceText().contains(QStringLiteral("finish: não foi possível gravar ")));
         QCOMPARE(store.items().size(), 1); // the picture is still kept, and copied
         QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
         QVERIFY(Pasteboard::image());

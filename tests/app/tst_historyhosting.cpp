@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TraceText.h"
 
 #include "app/AppDelegate.h"
 #include "library/Store.h"
@@ -16,13 +17,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QString logText()
-{
-    Trace::flush();
-    QFile file(Trace::fileURL());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString toastText()
 {
     auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
@@ -152,7 +146,7 @@ private slots:
 
         view->onShare(image);
         view->onRevoke(image);
-        const QString log = logText();
+        const QString log = traceText();
         for (const char *line : {"compartilhar: ainda não disponível", "revogar link: ainda não disponível"})
             QVERIFY2(log.contains(QString::fromUtf8(line)), line);
     }

@@ -69,11 +69,12 @@ press_until_seen() {
   fail "o atalho $1 nunca chegou ao programa"
 }
 
-# Opens the selection overlay with its shortcut and waits until its first frame is up.
+# Opens the selection overlay with a shortcut (the region one unless given) and waits until
+# its first frame is up. open_overlay [keys hotkey-id]
 open_overlay() {
   local frames
   frames=$(count "present: primeiro quadro" "$log")
-  press_until_seen alt+super+p 1
+  press_until_seen "${1:-alt+super+p}" "${2:-1}"
   wait_count "present: primeiro quadro" "$log" $((frames + 1)) 15
 }
 

@@ -15,8 +15,7 @@ expected=$(printf 'Relatório mensal de vendas\nTotal do trimestre')
 start_program
 
 # Ctrl+Alt+T: the mouse-up over the text finishes the capture with recognition.
-press_until_seen ctrl+alt+t 3
-wait_for "present: primeiro quadro" "$log" 10
+open_overlay ctrl+alt+t 3
 drag 90 160 700 300
 wait_for "finish action=ocr" "$log" 10
 wait_for "janela aberta" "$log" 30
@@ -32,9 +31,7 @@ window=$(timeout 10 xdotool search --sync --name "Zivozodu — Resultado do OCR"
 xdotool windowactivate --sync "$window" key alt+F4
 
 # Ctrl+Alt+D without a provider: the offline description, labelled "Nativo".
-frames=$(count "present: primeiro quadro" "$log")
-press_until_seen ctrl+alt+d 4
-wait_count "present: primeiro quadro" "$log" $((frames + 1)) 10
+open_overlay ctrl+alt+d 4
 drag 90 160 700 300
 wait_for "finish action=describe" "$log" 10
 wait_for '"kind":"ai"' "$index" 30
