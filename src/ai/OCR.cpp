@@ -5,6 +5,7 @@
 #include "ai/TextEngine.h"
 #include "ai/TextHeight.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QThreadPool>
@@ -18,6 +19,9 @@ namespace OCR {
 
 namespace {
 
+// How long quitting waits for a recognition under way.
+constexpr int shutdownWaitMs = 5000;
+
 QThreadPool &workers()
 {
     // Threads never expire, so the engine each one keeps stays warm between requests.
@@ -25,6 +29,10 @@ QThreadPool &workers()
         auto *p = new QThreadPool;
         p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
         p->setExpiryTimeout(-1);
+        // A program that quits right after starting may still be loading the engines. Their
+        // threads end with the application object, while the recogniser's own globals are
+        // still there, rather than racing the process's exit.
+        qAddPostRoutine([] { workers().waitForDone(shutdownWaitMs); });
         return p;
     }();
     return *pool;
