@@ -139,6 +139,7 @@ QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
         QDir().mkpath(folder);
         QFile file(uniqueScreenshotPath(folder, QDateTime::currentDateTime()));
         const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+        const QString error = file.errorString(); // closing clears it
         file.close();
         copyImage(data);
         Sounds::play(QStringLiteral("Tink"));
@@ -147,7 +148,7 @@ QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
         } else {
             // Saying "saved" here would lose the picture for a user who trusts the toast; the
             // copy and the library item still hold it.
-            TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), file.errorString()));
+            TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), error));
             Toast::show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
                         QStringLiteral("exclamationmark.triangle.fill"));
         }
