@@ -11,6 +11,7 @@ fi
 program=$1
 runs=${2:-20}
 source "$here/../tests/e2e/lib.sh"
+source "$here/lib.sh"
 
 # A page of prose filling the 1200x800 area at (360,140).
 python3 - > "$home/page.txt" <<'PY'
@@ -31,27 +32,14 @@ display -window root "$home/desk.png" || true # sets the background, then report
 start_program
 sleep 5 # the engines warm up in the background
 
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   windows=$(count "janela aberta" "$log")
   open_overlay ctrl+alt+t 3
   drag 360 140 1560 940
   wait_count "janela aberta" "$log" $((windows + 1)) 60
+  echo $(($(stamp "janela aberta") - $(stamp "mouseUp "))) >>"$home/times"
 done
 
-python3 - "$log" <<'PY'
-import datetime, re, statistics, sys
-def when(line):
-    return datetime.datetime.strptime(line[:23], "%Y-%m-%d %H:%M:%S.%f")
-ups, times, chars = [], [], []
-for line in open(sys.argv[1], encoding="utf-8"):
-    if "mouseUp " in line:
-        ups.append(when(line))
-    m = re.search(r"runOCR: (\d+) caractere\(s\)", line)
-    if m and ups:
-        times.append((when(line) - ups[-1]).total_seconds() * 1000)
-        chars.append(int(m.group(1)))
-times.sort()
-p90 = times[min(len(times) - 1, int(round(0.9 * (len(times) - 1))))]
-print(f"mouse-up → janela do OCR, seleção 1200x800 de texto ({chars[-1]} caracteres), {len(times)} execuções:")
-print(f"  mediana {statistics.median(times):.0f} ms, p90 {p90:.0f} ms, mín {times[0]:.0f} ms (meta < 400 ms)")
-PY
+characters=$(grep -F "janela aberta" "$log" | tail -1 | sed 's/.*runOCR: \([0-9]*\) caractere.*/\1/')
+echo "== 1920x1080, $runs runs, a 1200x800 selection of text ($characters characters), target < 400 ms"
+row "mouse-up -> OCR result window" "$home/times"
