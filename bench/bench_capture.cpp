@@ -6,6 +6,7 @@
 #include "DesktopPicture.h"
 #include "PngCandidates.h"
 
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "platform/ScreenGrab.h"
 

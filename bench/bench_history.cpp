@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "library/HistoryIndex.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "library/ui/CardGrid.h"
 #include "library/ui/HistoryView.h"

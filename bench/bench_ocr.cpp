@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
     pinHome(home);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    OCR ocr;
 
     const QString large = home.filePath(QStringLiteral("screen-1920x1080.png"));
     const QString crop = home.filePath(QStringLiteral("crop-600x200.png"));
@@ -98,11 +99,11 @@ int main(int argc, char *argv[])
     screen.copy(20, 14, 600, 200).save(crop);
     screenshotWithPicture().save(mixed);
 
-    QCoro::waitFor(OCR::recognize(crop)); // warm the engine
+    QCoro::waitFor(ocr.recognize(crop)); // warm the engine
     const QString command = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
     for (const auto &[name, path, runs] : {std::tuple{"600x200 crop", crop, 7}, std::tuple{"1920x1080 screenshot", large, 3}}) {
         report(qPrintable(QStringLiteral("OCR::recognize, %1").arg(name)),
-               time(runs, [&] { QCoro::waitFor(OCR::recognize(path)); }));
+               time(runs, [&] { QCoro::waitFor(ocr.recognize(path)); }));
         if (command.isEmpty()) {
             std::printf("tesseract command not installed: no comparison\n");
             continue;
@@ -116,7 +117,7 @@ int main(int argc, char *argv[])
                    process.waitForFinished(-1);
                }));
     }
-    report("OCR::nativeDescription, 1920x1080 screenshot", time(3, [&] { QCoro::waitFor(OCR::nativeDescription(mixed)); }));
-    std::printf("%s\n", qPrintable(QCoro::waitFor(OCR::nativeDescription(mixed)).section(u'\n', 0, 1)));
+    report("OCR::nativeDescription, 1920x1080 screenshot", time(3, [&] { QCoro::waitFor(ocr.nativeDescription(mixed)); }));
+    std::printf("%s\n", qPrintable(QCoro::waitFor(ocr.nativeDescription(mixed)).section(u'\n', 0, 1)));
     return 0;
 }

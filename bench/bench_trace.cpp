@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
                     f.median, f.p90, f.max);
     }
 
-    QFile::remove(Trace::fileURL());
-    const QString backup = QFileInfo(Trace::fileURL()).path() + "/zivozodu.1.log";
+    QFile::remove(Trace::filePath());
+    const QString backup = QFileInfo(Trace::filePath()).path() + "/zivozodu.1.log";
     QFile::remove(backup);
     constexpr int kThreads = 4;
     constexpr int kLines = 25000;
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
 
     // Rotation may have moved the older lines to the backup; together they hold the newest.
     QByteArray text;
-    for (const QString &path : {backup, Trace::fileURL()}) {
+    for (const QString &path : {backup, Trace::filePath()}) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             text += file.readAll();

@@ -2,7 +2,7 @@
 
 #include "services/Graphemes.h"
 
-#include "library/Store.h"
+#include "library/PngEncoder.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -5,7 +5,6 @@
 #include "ai/TextEngine.h"
 #include "ai/TextHeight.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QThreadPool>
@@ -15,28 +14,7 @@
 
 #include <algorithm>
 
-namespace OCR {
-
 namespace {
-
-// How long quitting waits for a recognition under way.
-constexpr int shutdownWaitMs = 5000;
-
-QThreadPool &workers()
-{
-    // Threads never expire, so the engine each one keeps stays warm between requests.
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        p->setExpiryTimeout(-1);
-        // A program that quits right after starting may still be loading the engines. Their
-        // threads end with the application object, while the recogniser's own globals are
-        // still there, rather than racing the process's exit.
-        qAddPostRoutine([] { workers().waitForDone(shutdownWaitMs); });
-        return p;
-    }();
-    return *pool;
-}
 
 QImage load(const QString &path)
 {
@@ -81,17 +59,30 @@ Analysis analyse(const QString &path)
 
 } // namespace
 
-QString descriptionHeading()
+OCR::OCR()
+{
+    // Threads never expire, so the engine each one keeps stays warm between requests.
+    m_workers.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+    m_workers.setExpiryTimeout(-1);
+}
+
+OCR::~OCR()
+{
+    // A program that quits right after starting may still be loading the engines.
+    m_workers.waitForDone();
+}
+
+QString OCR::descriptionHeading()
 {
     return QStringLiteral("Descrição nativa (sem IA externa — configure um provedor em Ajustes para descrições "
                           "completas)");
 }
 
-QCoro::Task<QString> recognize(QString path)
+QCoro::Task<QString> OCR::recognize(QString path)
 {
     // The future is kept in a variable: GCC 12 destroys the captures of a lambda temporary
     // inside a co_await expression twice.
-    QFuture<QString> recognition = QtConcurrent::run(&workers(), [path] {
+    QFuture<QString> recognition = QtConcurrent::run(&m_workers, [path] {
         const QImage image = load(path);
         return image.isNull() ? QString() : TextEngine::recognize(forRecognition(image));
     });
@@ -99,23 +90,22 @@ QCoro::Task<QString> recognize(QString path)
     co_return text;
 }
 
-QCoro::Task<QString> nativeDescription(QString path)
+QCoro::Task<QString> OCR::nativeDescription(QString path)
 {
     // One pass gives both the detections and the text, which is the same text recognize()
     // reads, so the page is not recognised twice.
-    QFuture<Analysis> work = QtConcurrent::run(&workers(), [path] { return analyse(path); });
+    QFuture<Analysis> work = QtConcurrent::run(&m_workers, [path] { return analyse(path); });
     const Analysis analysis = co_await work;
     co_return composeDescription(labels(analysis.detections), analysis.text);
 }
 
-void warmUp()
+void OCR::warmUp()
 {
-    QThreadPool &pool = workers();
-    for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([] { TextEngine::warmUp(); });
+    for (int i = 0; i < m_workers.maxThreadCount(); ++i)
+        m_workers.start([] { TextEngine::warmUp(); });
 }
 
-QStringList labels(const Detections &detections)
+QStringList OCR::labels(const Detections &detections)
 {
     Detections kept;
     for (const Detection &detection : detections)
@@ -130,7 +120,7 @@ QStringList labels(const Detections &detections)
     return result;
 }
 
-QString composeDescription(const QStringList &labels, const QString &text)
+QString OCR::composeDescription(const QStringList &labels, const QString &text)
 {
     QString result = descriptionHeading();
     if (!labels.isEmpty())
@@ -140,5 +130,3 @@ QString composeDescription(const QStringList &labels, const QString &text)
         result += QStringLiteral("\n\nTexto na imagem:\n") + trimmed;
     return result;
 }
-
-} // namespace OCR

@@ -1,29 +1,43 @@
 #include "app/AppDelegate.h"
 
-#include "ai/OCR.h"
-#include "library/Store.h"
+#include "app/Services.h"
 #include "overlay/OverlayWindow.h"
-#include "recording/Recorder.h"
-#include "services/Pasteboard.h"
 #include "services/Trace.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QSysInfo>
-#include <QWindow>
 
 static void registerResources()
 {
     Q_INIT_RESOURCE(resources);
 }
 
-AppDelegate::AppDelegate(Store &store, QObject *parent)
+AppDelegate::AppDelegate(Services &services, QObject *parent)
     : QObject(parent)
-    , lastChangeCount(Pasteboard::changeCount())
-    , m_store(store)
+    , m_services(services)
+    , m_clipboard(services.store, services.pasteboard)
+    , m_textFlows(services.store, m_clipboard, services.toast, services.sounds, services.ocr)
+    , m_capture(services.store, m_clipboard, services.toast, services.sounds, services.hotKeys,
+                {[this](Item item) { return runOCR(std::move(item)); },
+                 [this](Item item) { return runDescribe(std::move(item)); },
+                 [this](Item item) { return share(std::move(item)); }})
+    , m_recording(services.recorder, services.toast, services.sounds)
+    , m_statusMenu(*this, services.recorder)
+    , m_shortcutKeys(services.hotKeys, services.shortcuts, services.toast,
+                     [this](ShortcutAction action) { runShortcutAction(action); })
+    , m_library(services.store, m_clipboard, services.toast, services.shortcuts,
+                {[this](Item item) { return runOCR(std::move(item)); },
+                 [this](Item item) { return runDescribe(std::move(item)); },
+                 [this](Item item) { return share(std::move(item)); },
+                 [this](Item item) { return revoke(std::move(item)); }})
+    , m_logCommands(m_clipboard, services.toast)
 {
+    connect(&m_shortcutKeys, &ShortcutKeys::applied, &m_statusMenu, &StatusMenu::rebuild);
 }
+
+AppDelegate::~AppDelegate() = default;
 
 QString startupLine(const QString &systemName, int screenCount)
 {
@@ -50,15 +64,10 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!icon.isNull())
         QGuiApplication::setWindowIcon(icon);
 
-    setupMenu();
-    setupHotKeys();
-    startClipboardMonitor();
-    OCR::warmUp(); // so the first recognition does not wait for the engines to load
-    QPointer<AppDelegate> self(this);
-    connect(&Recorder::shared(), &Recorder::stateChanged, this, [self] {
-        if (self)
-            self->recordingStateChanged();
-    });
+    m_statusMenu.setup();
+    m_shortcutKeys.setup();
+    m_clipboard.start();
+    m_services.ocr.warmUp(); // so the first recognition does not wait for the engines to load
 }
 
 void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
@@ -71,3 +80,43 @@ void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
               .arg(active ? QStringLiteral("ATIVO") : QStringLiteral("inativo"),
                    OverlayWindow::anyVisible() ? QStringLiteral("true") : QStringLiteral("false")));
 }
+
+void AppDelegate::captureRegion() { startCapture(true, std::nullopt); }
+void AppDelegate::captureFull() { startCapture(false, std::nullopt); }
+void AppDelegate::ocrRegion() { startCapture(true, ShotAction::ocr); }
+void AppDelegate::describeRegion() { startCapture(true, ShotAction::describe); }
+void AppDelegate::cancelCapture() { m_capture.cancelCapture(); }
+
+QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> autoAction)
+{
+    return m_capture.startCapture(region, autoAction);
+}
+
+QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
+{
+    return m_capture.finish(action, std::move(data));
+}
+
+QCoro::Task<> AppDelegate::runOCR(Item item) { return m_textFlows.runOCR(std::move(item)); }
+QCoro::Task<> AppDelegate::runDescribe(Item item) { return m_textFlows.runDescribe(std::move(item)); }
+QCoro::Task<> AppDelegate::share(Item item) { return m_shareFlows.share(std::move(item)); }
+QCoro::Task<> AppDelegate::revoke(Item item) { return m_shareFlows.revoke(std::move(item)); }
+
+void AppDelegate::runShortcutAction(ShortcutAction action)
+{
+    switch (action) {
+    case ShortcutAction::region: captureRegion(); break;
+    case ShortcutAction::full: captureFull(); break;
+    case ShortcutAction::ocr: ocrRegion(); break;
+    case ShortcutAction::describe: describeRegion(); break;
+    case ShortcutAction::record: toggleRecording(); break;
+    case ShortcutAction::history: showHistory(); break;
+    }
+}
+
+void AppDelegate::toggleRecording() { m_recording.toggleRecording(); }
+void AppDelegate::showHistory() { m_library.showHistory(); }
+void AppDelegate::showSettings() { m_windows.showSettings(); }
+void AppDelegate::showAbout() { m_windows.showAbout(); }
+void AppDelegate::revealLog() { m_logCommands.revealLog(); }
+void AppDelegate::copyLog() { m_logCommands.copyLog(); }

@@ -1,12 +1,10 @@
-// The tray icon with the command menu, and the recording indicator.
-#include "app/AppDelegate.h"
+#include "app/StatusMenu.h"
 
-#include "app/Capture.h"
-#include "recording/Recorder.h"
-#include "recording/VideoFiles.h"
+#include "app/AppDelegate.h"
 #include "platform/KeyCodes.h"
-#include "services/SymbolIcons.h"
-#include "services/Toast.h"
+#include "recording/Recorder.h"
+#include "services/Duration.h"
+#include "services/ui/SymbolIcons.h"
 #include "settings/Shortcut.h"
 
 #include <QAction>
@@ -58,41 +56,52 @@ QIcon idleIcon()
 
 } // namespace
 
-void AppDelegate::setupMenu()
+StatusMenu::StatusMenu(AppDelegate &commands, Recorder &recorder, QObject *parent)
+    : QObject(parent)
+    , m_commands(commands)
+    , m_recorder(recorder)
 {
+}
+
+void StatusMenu::setup()
+{
+    if (m_statusItem)
+        return;
     auto *item = new QSystemTrayIcon(this);
     item->setIcon(idleIcon());
     item->setToolTip(QStringLiteral("Zivozodu"));
-    statusItem = item;
-    rebuildMenu();
+    m_statusItem = item;
+    rebuild();
     item->show();
+    connect(&m_recorder, &Recorder::stateChanged, this, &StatusMenu::recordingStateChanged);
 }
 
-void AppDelegate::rebuildMenu()
+void StatusMenu::rebuild()
 {
-    if (!statusItem)
+    if (!m_statusItem)
         return;
+    AppDelegate *commands = &m_commands;
     auto *menu = new QMenu;
-    menu->addAction(QStringLiteral("Sobre o Zivozodu"), this, &AppDelegate::showAbout);
+    menu->addAction(QStringLiteral("Sobre o Zivozodu"), this, [commands] { commands->showAbout(); });
     menu->addSeparator();
     for (ShortcutAction action : allShortcutActions) {
         QString title = Shortcuts::title(action);
-        if (action == ShortcutAction::record && Recorder::shared().isRecording())
+        if (action == ShortcutAction::record && m_recorder.isRecording())
             title = QStringLiteral("Parar gravação");
         if (action == ShortcutAction::history)
             title += QStringLiteral("…");
-        QAction *entry = menu->addAction(title, this, [this, action] { runShortcutAction(action); });
+        QAction *entry = menu->addAction(title, this, [commands, action] { commands->runShortcutAction(action); });
         entry->setShortcut(menuKeySequence(Shortcuts::shortcut(action)));
         entry->setShortcutContext(Qt::WidgetShortcut); // a label only
         if (action == ShortcutAction::record)
             menu->addSeparator();
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Cancelar captura em andamento"), this, &AppDelegate::cancelCapture);
+    menu->addAction(QStringLiteral("Cancelar captura em andamento"), this, [commands] { commands->cancelCapture(); });
     QMenu *diagnostics = menu->addMenu(QStringLiteral("Diagnóstico"));
-    diagnostics->addAction(QStringLiteral("Revelar log no Finder"), this, &AppDelegate::revealLog);
-    diagnostics->addAction(QStringLiteral("Copiar últimas 200 linhas do log"), this, &AppDelegate::copyLog);
-    QAction *settings = menu->addAction(QStringLiteral("Ajustes…"), this, &AppDelegate::showSettings);
+    diagnostics->addAction(QStringLiteral("Revelar log no gerenciador de arquivos"), this, [commands] { commands->revealLog(); });
+    diagnostics->addAction(QStringLiteral("Copiar últimas 200 linhas do log"), this, [commands] { commands->copyLog(); });
+    QAction *settings = menu->addAction(QStringLiteral("Ajustes…"), this, [commands] { commands->showSettings(); });
     settings->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
     settings->setShortcutContext(Qt::WidgetShortcut);
     settings->setEnabled(false); // the settings window is not part of this build yet
@@ -103,68 +112,42 @@ void AppDelegate::rebuildMenu()
 
     QMenu *previous = m_menu;
     m_menu = menu;
-    statusItem->setContextMenu(menu);
-    delete previous;
+    m_statusItem->setContextMenu(menu);
+    // Later, not now: the rebuild may come from one of the old menu's own actions.
+    if (previous)
+        previous->deleteLater();
 }
 
-void AppDelegate::recordingStateChanged()
+void StatusMenu::recordingStateChanged()
 {
-    rebuildMenu();
-    if (!statusItem)
+    rebuild();
+    if (!m_statusItem)
         return;
-    if (!Recorder::shared().isRecording()) {
-        if (recTimer)
-            recTimer->deleteLater();
-        recTimer = nullptr;
-        statusItem->setIcon(idleIcon());
-        statusItem->setToolTip(QStringLiteral("Zivozodu"));
+    if (!m_recorder.isRecording()) {
+        if (m_recTimer)
+            m_recTimer->deleteLater();
+        m_recTimer = nullptr;
+        m_statusItem->setIcon(idleIcon());
+        m_statusItem->setToolTip(QStringLiteral("Zivozodu"));
         m_statusTitle.clear();
         return;
     }
-    statusItem->setIcon(recordingIcon(m_statusTitle));
-    if (recTimer)
-        recTimer->deleteLater();
+    m_statusItem->setIcon(recordingIcon(m_statusTitle));
+    if (m_recTimer)
+        m_recTimer->deleteLater();
     auto *timer = new QTimer(this);
     timer->setInterval(500);
-    connect(timer, &QTimer::timeout, this, &AppDelegate::recordingTick);
+    connect(timer, &QTimer::timeout, this, &StatusMenu::recordingTick);
     timer->start();
-    recTimer = timer;
+    m_recTimer = timer;
 }
 
-void AppDelegate::recordingTick()
+void StatusMenu::recordingTick()
 {
-    const std::optional<QDateTime> started = Recorder::shared().startDate();
-    if (!started || !statusItem)
+    const std::optional<QDateTime> started = m_recorder.startDate();
+    if (!started || !m_statusItem)
         return;
     m_statusTitle = QLatin1Char(' ') + formatDuration(double(started->msecsTo(QDateTime::currentDateTime())) / 1000.0);
-    statusItem->setIcon(recordingIcon(m_statusTitle.trimmed()));
-    statusItem->setToolTip(QStringLiteral("Zivozodu —") + m_statusTitle);
-}
-
-void AppDelegate::toggleRecording()
-{
-    toggleRecordingTask();
-}
-
-QCoro::Task<> AppDelegate::toggleRecordingTask()
-{
-    Recorder &recorder = Recorder::shared();
-    if (recorder.isRecording()) {
-        recorder.stop();
-        co_return;
-    }
-    Toast::hide(); // not part of the recording
-    RecordingTarget target;
-    if (const std::optional<Capture::Screen> screen = Capture::screenUnderMouse()) {
-        target.displayId = screen->displayId;
-        target.pixelRect = QRect((QPointF(screen->frame.topLeft()) * screen->scale).toPoint(), screen->pixelSize());
-    }
-    QPointer<AppDelegate> self(this);
-    const std::optional<RecorderFailure> failure = co_await recorder.start(target);
-    if (!self)
-        co_return;
-    if (failure)
-        Toast::show(failure->description(), QStringLiteral("exclamationmark.triangle.fill"));
-    else
-        Toast::show(QStringLiteral("Gravando… use o atalho ou o menu para parar"), QStringLiteral("record.circle"));
+    m_statusItem->setIcon(recordingIcon(m_statusTitle.trimmed()));
+    m_statusItem->setToolTip(QStringLiteral("Zivozodu —") + m_statusTitle);
 }

@@ -1,17 +1,14 @@
-// Turning a library image into text: on-device recognition with the result window, and a
-// description by the active AI provider or, without one, the offline description.
-#include "app/AppDelegate.h"
+#include "app/TextFlows.h"
 
 #include "ai/AIClient.h"
 #include "ai/OCR.h"
 #include "ai/Provider.h"
-#include "ai/ui/OCRResultWindow.h"
+#include "app/ClipboardHistory.h"
 #include "library/Store.h"
 #include "services/Graphemes.h"
-#include "services/Pasteboard.h"
 #include "services/Sounds.h"
-#include "services/Toast.h"
 #include "services/Trace.h"
+#include "services/ui/Toast.h"
 
 #include <QElapsedTimer>
 
@@ -24,47 +21,59 @@ constexpr qsizetype describeToastLength = 80;
 
 } // namespace
 
-QCoro::Task<> AppDelegate::runOCR(Item item)
+TextFlows::TextFlows(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, OCR &ocr, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_clipboard(clipboard)
+    , m_toast(toast)
+    , m_sounds(sounds)
+    , m_ocr(ocr)
+{
+}
+
+QCoro::Task<> TextFlows::runOCR(Item item)
 {
     const std::optional<QString> path = m_store.url(item);
     if (!path)
         co_return;
-    QPointer<AppDelegate> self(this);
-    Toast::show(QStringLiteral("Reconhecendo texto…"), QStringLiteral("text.viewfinder"));
+    QPointer<TextFlows> self(this);
+    m_toast.show(QStringLiteral("Reconhecendo texto…"), QStringLiteral("text.viewfinder"));
     QElapsedTimer clock;
     clock.start();
 
-    const QString text = co_await OCR::recognize(*path);
+    const QString text = co_await m_ocr.recognize(*path);
     if (!self)
         co_return;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        Toast::show(QStringLiteral("Nenhum texto encontrado"), warningSymbol);
+        m_toast.show(QStringLiteral("Nenhum texto encontrado"), warningSymbol);
         co_return;
     }
 
-    lastChangeCount = Pasteboard::writeText(trimmed);
+    m_clipboard.copyText(trimmed);
     m_store.addText(trimmed, ItemKind::ocr);
-    Sounds::play(QStringLiteral("Pop"));
-    Toast::hide();
-    OCRResultWindow::show(trimmed, [self](const QString &copied) {
-        if (self)
-            self->lastChangeCount = Pasteboard::writeText(copied);
-        Toast::show(QStringLiteral("Texto copiado"), QStringLiteral("checkmark.circle.fill"));
+    m_sounds.play(QStringLiteral("Pop"));
+    m_toast.hide();
+    m_resultWindow.show(trimmed, [self](const QString &copied) {
+        if (!self)
+            return;
+        self->m_clipboard.copyText(copied);
+        self->m_toast.show(QStringLiteral("Texto copiado"), QStringLiteral("checkmark.circle.fill"));
     });
     TRACE(QStringLiteral("runOCR: %1 caractere(s) em %2ms, janela aberta").arg(trimmed.size()).arg(clock.elapsed()));
 }
 
-QCoro::Task<> AppDelegate::runDescribe(Item item)
+QCoro::Task<> TextFlows::runDescribe(Item item)
 {
     const std::optional<QString> path = m_store.url(item);
     if (!path)
         co_return;
-    QPointer<AppDelegate> self(this);
+    QPointer<TextFlows> self(this);
     // Read afresh each time, so a change in the settings applies to the next description.
     const std::optional<Provider> provider = Provider::active();
-    Toast::show(QStringLiteral("Analisando com %1…").arg(provider ? provider->shortName() : QStringLiteral("Apple Vision")),
-                describeSymbol);
+    m_toast.show(provider ? QStringLiteral("Analisando com %1…").arg(provider->shortName())
+                          : QStringLiteral("Analisando localmente…"),
+                 describeSymbol);
 
     QString description;
     QString source;
@@ -73,20 +82,20 @@ QCoro::Task<> AppDelegate::runDescribe(Item item)
         if (!self)
             co_return;
         if (const auto *error = std::get_if<AIError>(&answer)) {
-            Toast::show(error->message, warningSymbol);
+            m_toast.show(error->message, warningSymbol);
             co_return;
         }
         description = std::get<QString>(std::move(answer));
         source = provider->shortName();
     } else {
-        description = co_await OCR::nativeDescription(*path);
+        description = co_await m_ocr.nativeDescription(*path);
         if (!self)
             co_return;
         source = QStringLiteral("Nativo");
     }
 
-    lastChangeCount = Pasteboard::writeText(description);
+    m_clipboard.copyText(description);
     m_store.addText(description, ItemKind::ai, source);
-    Sounds::play(QStringLiteral("Pop"));
-    Toast::show(QStringLiteral("Descrição copiada: ") + firstCharacters(description, describeToastLength), describeSymbol);
+    m_sounds.play(QStringLiteral("Pop"));
+    m_toast.show(QStringLiteral("Descrição copiada: ") + firstCharacters(description, describeToastLength), describeSymbol);
 }

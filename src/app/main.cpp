@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/Entry.h"
-#include "library/Store.h"
+#include "app/Services.h"
 #include "platform/DisplayCheck.h"
 
 #include <QApplication>
@@ -32,7 +32,10 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Zivozodu"));
     QApplication::setQuitOnLastWindowClosed(false); // a tray program: windows come and go
 
-    AppDelegate delegate(Store::shared());
+    // The composition root: every service once, then the hub that wires them. Both end, in
+    // the reverse order, before the application object does.
+    Services services;
+    AppDelegate delegate(services);
     delegate.applicationDidFinishLaunching();
     return application.exec();
 }

@@ -115,3 +115,10 @@ std::optional<QByteArray> encode(const QImage &source, int level)
 }
 
 } // namespace PngEncoder
+
+std::optional<QByteArray> pngData(const QImage &image)
+{
+    // libdeflate level 3 with the Up filter: of the settings measured by bench_capture, the
+    // fastest whose files stay within 15 % of Qt's default PNG setting.
+    return PngEncoder::encode(image, 3);
+}

@@ -15,3 +15,6 @@ namespace PngEncoder {
 std::optional<QByteArray> encode(const QImage &image, int level);
 
 } // namespace PngEncoder
+
+// PNG bytes of an image, or none when it cannot be encoded. The program's one PNG setting.
+std::optional<QByteArray> pngData(const QImage &image);

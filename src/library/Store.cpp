@@ -1,7 +1,6 @@
 #include "library/Store.h"
 
 #include "library/HistoryIndex.h"
-#include "library/PngEncoder.h"
 #include "services/Trace.h"
 
 #include <QDateTime>
@@ -39,12 +38,6 @@ Store::Store(const std::optional<QString> &dir, QObject *parent)
         setItems(std::move(*loaded));
     else
         m_unreadableIndex = true;
-}
-
-Store &Store::shared()
-{
-    static Store *instance = new Store;
-    return *instance;
 }
 
 QString Store::defaultDirectory()
@@ -208,13 +201,6 @@ void Store::save()
         return;
     }
     file.commit();
-}
-
-std::optional<QByteArray> pngData(const QImage &image)
-{
-    // libdeflate level 3 with the Up filter: of the settings measured by bench_capture, the
-    // fastest whose files stay within 15 % of Qt's default PNG setting.
-    return PngEncoder::encode(image, 3);
 }
 
 std::optional<QImage> loadThumbnail(const QString &path, int maxSize)

@@ -12,7 +12,9 @@
 #include <optional>
 
 // The library: the ordered list of items (newest first), the folder with images/ and
-// videos/, and history.json, rewritten after every change. Used on the GUI thread only.
+// videos/, and history.json, rewritten after every change. The program has one, made by its
+// composition root; tests and the demo renderer make their own on a folder of their choice.
+// Used on the GUI thread only.
 class Store : public QObject
 {
     Q_OBJECT
@@ -23,8 +25,6 @@ public:
     // With no folder, the library lives in $XDG_DATA_HOME/Zivozodu; otherwise `dir` itself.
     explicit Store(const std::optional<QString> &dir = std::nullopt, QObject *parent = nullptr);
 
-    // The program's store, created on first use.
-    static Store &shared();
     static QString defaultDirectory();
 
     const QList<Item> &items() const { return m_items; }
@@ -65,9 +65,6 @@ private:
     QString m_videosDir;
     bool m_unreadableIndex = false; // history.json exists but could not be decoded
 };
-
-// PNG bytes of an image, or none when it cannot be encoded. The program's one PNG setting.
-std::optional<QByteArray> pngData(const QImage &image);
 
 // The image at `path` scaled so that its longer side is at most `maxSize` pixels, with its
 // orientation applied; only the reduced image is decoded where the format allows it.

@@ -42,8 +42,9 @@ double monotonicSeconds()
 
 } // namespace
 
-CaptureOverlay::CaptureOverlay(QObject *parent)
+CaptureOverlay::CaptureOverlay(HotKeys &hotKeys, QObject *parent)
     : QObject(parent)
+    , m_hotKeys(hotKeys)
     , m_clock(monotonicSeconds)
 {
     m_lastActivity = m_clock();
@@ -87,7 +88,7 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
         if (weakSelf)
             weakSelf->dismiss(QStringLiteral("onFinish"));
         if (weakWindow)
-            weakWindow->orderOut();
+            weakWindow->hideNow();
         OverlayWindow::closeAll();
         if (bytes && onFinish)
             onFinish(action, *bytes);
@@ -103,7 +104,18 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
         });
     }, Qt::SingleShotConnection);
 
-    window->setContentView(view);
+    // A global shortcut pressed while the overlay holds the keyboard still runs its command
+    // (a second capture command closes this overlay). Escape stays the overlay's own.
+    view->onShortcutKey = [weakSelf](quint32 keyCode, quint32 modifiers) {
+        if (!weakSelf)
+            return false;
+        const std::optional<quint32> id = weakSelf->m_hotKeys.idFor(keyCode, modifiers);
+        if (!id || *id == escapeHotKeyId)
+            return false;
+        weakSelf->m_hotKeys.dispatch(*id);
+        return true;
+    };
+    window->setView(view);
     m_window = window;
     m_view = view;
 
@@ -116,7 +128,7 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
                    boolText(window->focusWidget() == view)));
     takeKeyboard(keyboardRetries);
 
-    HotKeys::registerKey(escapeHotKeyId, escapeKeyCode, 0, [weakSelf] {
+    m_hotKeys.registerKey(escapeHotKeyId, escapeKeyCode, 0, [weakSelf] {
         const bool hasView = weakSelf && weakSelf->m_view;
         TRACE(QStringLiteral("hotkey Esc global: view=%1").arg(boolText(hasView)));
         if (hasView)
@@ -202,7 +214,7 @@ void CaptureOverlay::dismiss(const QString &reason)
     if (m_window || anyVisible)
         TRACE(QStringLiteral("dismiss(%1): window=%2 anyVisible=%3").arg(reason, boolText(m_window), boolText(anyVisible)));
 
-    HotKeys::unregisterKey(escapeHotKeyId);
+    m_hotKeys.unregisterKey(escapeHotKeyId);
     for (const QMetaObject::Connection &observer : std::as_const(m_observers))
         disconnect(observer);
     m_observers.clear();
@@ -223,8 +235,8 @@ void CaptureOverlay::dismiss(const QString &reason)
     if (m_window) {
         OverlayWindow *window = m_window;
         m_window = nullptr;
-        window->orderOut();
-        window->setContentView(nullptr);
+        window->hideNow();
+        window->setView(nullptr);
         window->deleteLater();
     }
     OverlayWindow::closeAll();

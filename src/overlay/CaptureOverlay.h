@@ -1,5 +1,7 @@
 #pragma once
 
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
 #include "overlay/ShotAction.h"
 
 #include <QByteArray>
@@ -13,14 +15,13 @@
 #include <optional>
 
 class ActivityMonitor;
-class OverlayView;
-class OverlayWindow;
+class HotKeys;
 class QScreen;
 class QTimer;
 
 // One capture on one screen: shows the frozen image full-screen with the editor on it, and
-// wires itself to the global Escape key, the screen configuration, user activity and an
-// inactivity watchdog. Every ending releases all of them. It calls back only when the
+// wires itself to the global Escape key (registered with the program's hot keys), the screen
+// configuration, user activity and an inactivity watchdog. Every ending releases all of them. It calls back only when the
 // editor produced an image.
 class CaptureOverlay : public QObject
 {
@@ -37,7 +38,7 @@ public:
     static constexpr int idleLimitWithoutSelection = 10;
     static constexpr int idleLimitWithSelection = 60;
 
-    explicit CaptureOverlay(QObject *parent = nullptr);
+    explicit CaptureOverlay(HotKeys &hotKeys, QObject *parent = nullptr);
     ~CaptureOverlay() override;
 
     void present(QScreen *screen, const QImage &image, std::optional<ShotAction> autoAction, FinishCallback onFinish);
@@ -59,6 +60,7 @@ private:
     void takeKeyboard(int attemptsLeft);
     void observeScreens();
 
+    HotKeys &m_hotKeys;
     QPointer<OverlayWindow> m_window;
     QPointer<OverlayView> m_view;
     QList<QMetaObject::Connection> m_observers;

@@ -2,7 +2,7 @@
 
 #include "overlay/ColorSwatch.h"
 #include "overlay/IconTint.h"
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>

@@ -1,6 +1,5 @@
 #include "overlay/OverlayView.h"
 
-#include "overlay/CaptureOverlay.h"
 #include "overlay/OverlayWindow.h"
 
 #include "overlay/AnnotationTextField.h"
@@ -8,7 +7,6 @@
 #include "overlay/OverlayToolbar.h"
 #include "platform/KeyCodes.h"
 #include "platform/Memory.h"
-#include "services/HotKeys.h"
 #include "services/Trace.h"
 
 #include <QBackingStore>
@@ -39,7 +37,7 @@ QString unmodifiedCharacters(const QKeyEvent *event)
 
 OverlayView::OverlayView(const QRectF &frame, const QImage &image, std::optional<ShotAction> autoAction, QWidget *parent)
     : QWidget(parent)
-    , m_cgImage(image)
+    , m_frozenImage(image)
     , m_autoAction(autoAction)
 {
     setGeometry(frame.toRect());
@@ -95,13 +93,14 @@ void OverlayView::paintEvent(QPaintEvent *event)
         // frame is drawn into it.
         if (QBackingStore *store = backingStore(); store && store->paintDevice()
             && store->paintDevice()->devType() == QInternal::Image) {
-            const auto *image = static_cast<const QImage *>(store->paintDevice());
-            platform::populatePages(const_cast<uchar *>(image->constBits()), size_t(image->sizeInBytes()));
+            // The store's image is not shared, so bits() hands out its own memory, uncopied.
+            auto *image = static_cast<QImage *>(store->paintDevice());
+            platform::populatePages(image->bits(), size_t(image->sizeInBytes()));
         }
     }
     const qreal ratio = devicePixelRatioF();
     if (m_backdrop.isNull() || m_backdrop.devicePixelRatio() != ratio)
-        m_backdrop = FrozenBackdrop(m_cgImage, size(), ratio);
+        m_backdrop = FrozenBackdrop(m_frozenImage, size(), ratio);
     QPainter painter(this);
     paintOverlay(painter, m_backdrop, ChromeState{bounds(), m_selection, &m_annotations, m_idleCountdown},
                  event->region());
@@ -271,15 +270,10 @@ void OverlayView::keyPressEvent(QKeyEvent *event)
     TRACE(QStringLiteral("keyDown code=%1 mods=%2").arg(code).arg(event->nativeModifiers()));
 
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // A global shortcut pressed while the overlay holds the keyboard still runs its command
-    // (a second capture command closes this overlay). Escape stays the overlay's own.
-    if (entry && entry->keyCode != KeyCodes::escapeKeyCode) {
-        const std::optional<quint32> hotKey = HotKeys::idFor(quint32(entry->keyCode), KeyCodes::carbonModifiers(modifiers));
-        if (hotKey && *hotKey != CaptureOverlay::escapeHotKeyId) {
-            HotKeys::dispatch(*hotKey);
-            event->accept();
-            return;
-        }
+    if (entry && entry->keyCode != KeyCodes::escapeKeyCode && onShortcutKey
+        && onShortcutKey(quint32(entry->keyCode), KeyCodes::carbonModifiers(modifiers))) {
+        event->accept();
+        return;
     }
     const bool command = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     const bool shift = modifiers & Qt::ShiftModifier;

@@ -34,8 +34,12 @@ public:
     ~OverlayView() override;
 
     FinishHandler onFinish;
+    // Offered every key press that could be one of the program's global shortcuts (the
+    // overlay holds the keyboard, so the window system hands them here); true when it ran one.
+    std::function<bool(quint32 keyCode, quint32 modifiers)> onShortcutKey;
 
-    const QImage &cgImage() const { return m_cgImage; }
+    // The frozen screen image the selection is made on, at its own pixel size.
+    const QImage &frozenImage() const { return m_frozenImage; }
     std::optional<ShotAction> autoAction() const { return m_autoAction; }
     const std::optional<QRectF> &selection() const { return m_selection; }
     const QList<Annotation> &annotations() const { return m_annotations; }
@@ -102,7 +106,7 @@ private:
     void startShape(QPointF p);
     void dragShape(QPointF p);
 
-    QImage m_cgImage;
+    QImage m_frozenImage;
     FrozenBackdrop m_backdrop;
     bool m_paintedOnce = false;
     std::optional<ShotAction> m_autoAction;

@@ -52,7 +52,7 @@ void OverlayView::showToolbar()
 
 std::optional<QByteArray> OverlayView::renderSelection(bool annotated) const
 {
-    return ::renderSelection(SelectionRender{m_cgImage, size(), m_selection, m_annotations}, annotated);
+    return ::renderSelection(SelectionRender{m_frozenImage, size(), m_selection, m_annotations}, annotated);
 }
 
 void OverlayView::installPreview(const QRectF &selection)

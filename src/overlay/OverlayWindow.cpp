@@ -38,7 +38,7 @@ OverlayWindow::OverlayWindow(const QRect &screenFrame)
 
 OverlayWindow::~OverlayWindow() = default;
 
-void OverlayWindow::setContentView(QWidget *view)
+void OverlayWindow::setView(QWidget *view)
 {
     if (m_content == view)
         return;
@@ -56,7 +56,7 @@ void OverlayWindow::setContentView(QWidget *view)
     }
 }
 
-void OverlayWindow::orderOut()
+void OverlayWindow::hideNow()
 {
     if (QWindow *handle = windowHandle())
         handle->setKeyboardGrabEnabled(false);
@@ -92,7 +92,7 @@ void OverlayWindow::closeAll()
     if (visible > 0)
         TRACE(QStringLiteral("OverlayWindow.closeAll: %1 janela(s) visível(is)").arg(visible));
     for (OverlayWindow *window : windows) {
-        window->orderOut();
-        window->setContentView(nullptr);
+        window->hideNow();
+        window->setView(nullptr);
     }
 }

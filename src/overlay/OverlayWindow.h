@@ -14,13 +14,13 @@ public:
     explicit OverlayWindow(const QRect &screenFrame);
     ~OverlayWindow() override;
 
-    QWidget *contentView() const { return m_content; }
+    QWidget *view() const { return m_content; }
     // Installs the view filling the window; none detaches the current view, which is then
     // deleted once control is back in the event loop (it may be running an event handler).
-    void setContentView(QWidget *view);
+    void setView(QWidget *view);
 
-    // Hides the window (the platform's "order out").
-    void orderOut();
+    // Releases the keyboard grab and hides the window at once.
+    void hideNow();
 
     // Whether any overlay window of the application is visible.
     static bool anyVisible();

@@ -1,6 +1,6 @@
 #include "overlay/ResultRenderer.h"
 
-#include "library/Store.h"
+#include "library/PngEncoder.h"
 
 #include <QPainter>
 

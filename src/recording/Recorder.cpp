@@ -1,30 +1,26 @@
 #include "recording/Recorder.h"
 
 #include "library/Store.h"
-#include "recording/GstRecordingPipeline.h"
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
-#include "services/Sounds.h"
-#include "services/Toast.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QTimer>
 #include <QUuid>
 
 #include <cmath>
-
-namespace {
-const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
-}
 
 QString RecorderFailure::description() const
 {
     switch (kind) {
     case noPermission:
-        return QStringLiteral("Permita “Gravação de Tela” ao Zivozodu em Ajustes e tente de novo");
+        return QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo");
     case noMic:
-        return QStringLiteral("Permita o Microfone ao Zivozodu em Ajustes ou desative o microfone");
+        return QStringLiteral("Nenhum microfone encontrado — conecte um ou desative o microfone em Ajustes");
+    case noFile:
+        return QStringLiteral("A gravação falhou: arquivo não foi criado");
+    case output:
+        return QStringLiteral("Erro na gravação: ") + message;
     case platform:
         break;
     }
@@ -40,21 +36,16 @@ Recorder::Recorder(std::unique_ptr<RecordingPipeline> pipeline, Store &store, QO
     connect(m_pipeline.get(), &RecordingPipeline::finished, this, [this] { finalize(); });
     connect(m_pipeline.get(), &RecordingPipeline::outputFailed, this, &Recorder::outputFailed);
     connect(m_pipeline.get(), &RecordingPipeline::streamStopped, this, &Recorder::streamStopped);
+    m_fallbackTimer = [](QObject *context, std::function<void()> fire) {
+        QTimer::singleShot(finishFallbackMs, Qt::PreciseTimer, context, std::move(fire));
+    };
 }
 
 Recorder::~Recorder() = default;
 
-Recorder &Recorder::shared()
+void Recorder::setFallbackTimer(FallbackTimer timer)
 {
-    static Recorder *recorder = new Recorder(std::make_unique<GstRecordingPipeline>(), Store::shared());
-    return *recorder;
-}
-
-bool Recorder::systemAudio()
-{
-    if (!Preferences::contains(QString::fromLatin1(Preferences::Keys::recSystem)))
-        return true;
-    return Preferences::boolean(QString::fromLatin1(Preferences::Keys::recSystem));
+    m_fallbackTimer = std::move(timer);
 }
 
 QString Recorder::sourceLabelFor(bool systemAudio, bool microphone)
@@ -72,8 +63,8 @@ QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget targ
     // A second start while the first one waits for the engine counts as already recording.
     if (m_isRecording || m_starting)
         co_return std::nullopt;
-    const bool system = systemAudio();
-    const bool microphone = Preferences::boolean(QString::fromLatin1(Preferences::Keys::recMic));
+    const bool system = Preferences::boolean(Preferences::Keys::recSystem);
+    const bool microphone = Preferences::boolean(Preferences::Keys::recMic);
     if (microphone && !m_pipeline->hasMicrophone())
         co_return RecorderFailure {RecorderFailure::noMic, {}};
     if (!target.displayId || target.pixelRect.width() < 2 || target.pixelRect.height() < 2)
@@ -102,6 +93,7 @@ QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget targ
     m_startDate = QDateTime::currentDateTime();
     m_isRecording = true;
     m_finishing = false;
+    ++m_recordingNumber;
     emit stateChanged();
     co_return std::nullopt;
 }
@@ -115,16 +107,13 @@ void Recorder::stop()
     emit stateChanged();
     m_pipeline->stop();
 
-    // Files whatever exists if the engine never reports the end of the file.
-    auto *fallback = new QTimer(this);
-    fallback->setSingleShot(true);
-    fallback->setTimerType(Qt::PreciseTimer);
-    connect(fallback, &QTimer::timeout, this, [this, fallback] {
-        fallback->deleteLater();
-        finalize();
+    // Files whatever exists if the engine never reports the end of the file. A fallback that
+    // comes after its recording was filed, or after a newer one started, does nothing.
+    const quint64 number = m_recordingNumber;
+    m_fallbackTimer(this, [self = QPointer<Recorder>(this), number] {
+        if (self && self->m_recordingNumber == number)
+            self->finalize();
     });
-    fallback->start(finishFallbackMs);
-    m_finishFallback = fallback;
 }
 
 // Runs once per recording, whichever of its three triggers comes first.
@@ -133,15 +122,11 @@ QCoro::Task<> Recorder::finalize()
     if (!m_finishing)
         co_return;
     m_finishing = false;
-    if (m_finishFallback) {
-        m_finishFallback->stop();
-        m_finishFallback->deleteLater();
-    }
     m_pipeline->reset();
 
     const QString path = m_store.videosDir() + QLatin1Char('/') + m_fileName;
     if (!QFile::exists(path)) {
-        Toast::show(QStringLiteral("A gravação falhou: arquivo não foi criado"), kWarning);
+        emit failed(RecorderFailure {RecorderFailure::noFile, {}});
         co_return;
     }
     const QString fileName = m_fileName;
@@ -157,15 +142,13 @@ QCoro::Task<> Recorder::finalize()
         duration = 0;
 
     m_store.addVideo(fileName, duration, source);
-    Sounds::play(QStringLiteral("Glass"));
-    Toast::show(QStringLiteral("Gravação salva na biblioteca (") + formatDuration(duration) + QLatin1Char(')'),
-                QStringLiteral("video.fill"));
+    emit videoFiled(duration);
     emit stateChanged();
 }
 
 void Recorder::outputFailed(const QString &message)
 {
-    Toast::show(QStringLiteral("Erro na gravação: ") + message, kWarning);
+    emit failed(RecorderFailure {RecorderFailure::output, message});
     if (m_isRecording)
         stop();
 }

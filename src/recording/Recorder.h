@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,18 +21,25 @@ struct RecordingTarget {
     QRect pixelRect;
 };
 
-// Why a recording could not start.
+// Why a recording could not start, or how one ended without a video.
 struct RecorderFailure {
-    enum Kind { noPermission, noMic, platform };
+    enum Kind {
+        noPermission, // no screen to record
+        noMic,        // the microphone is on and there is none
+        platform,     // the engine could not start
+        noFile,       // the recording ended and its file was never created
+        output,       // writing the file failed while recording
+    };
     Kind kind;
-    QString message; // the engine's own description, for `platform`
+    QString message; // the engine's own description, for `platform` and `output`
 
     // The text shown to the user.
     QString description() const;
 };
 
 // Records the screen under the pointer to MP4 in the library's videos folder and files the
-// video when the recording ends. One instance serves the program. GUI thread only.
+// video when the recording ends. The program has one, made by its composition root. It shows
+// nothing itself: it reports what happened through its signals. GUI thread only.
 class Recorder : public QObject
 {
     Q_OBJECT
@@ -41,9 +48,6 @@ public:
     Recorder(std::unique_ptr<RecordingPipeline> pipeline, Store &store, QObject *parent = nullptr);
     ~Recorder() override;
 
-    static Recorder &shared();
-    // "rec.system": true when missing.
-    static bool systemAudio();
     // "áudio do sistema", "microfone", both joined by " + ", or "sem áudio".
     static QString sourceLabelFor(bool systemAudio, bool microphone);
 
@@ -59,10 +63,18 @@ public:
 
     // How long the recorder waits for the file to be completed after a stop.
     static constexpr int finishFallbackMs = 4000;
+    // Starts that wait: calls `fire` once, finishFallbackMs later, on the GUI thread. Tests
+    // hand in their own, to fire it when they choose.
+    using FallbackTimer = std::function<void(QObject *context, std::function<void()> fire)>;
+    void setFallbackTimer(FallbackTimer timer);
 
 signals:
     // "ZivozoduRecordingChanged": recording started, stopped, video filed.
     void stateChanged();
+    // A recording's video is in the library, `duration` seconds long.
+    void videoFiled(double duration);
+    // A recording failed while under way or ended without a video.
+    void failed(const RecorderFailure &failure);
 
 private:
     QCoro::Task<> finalize();
@@ -77,5 +89,6 @@ private:
     QString m_sourceLabel;
     bool m_finishing = false;
     bool m_starting = false;
-    QPointer<QTimer> m_finishFallback;
+    quint64 m_recordingNumber = 0; // which recording a pending fallback belongs to
+    FallbackTimer m_fallbackTimer;
 };

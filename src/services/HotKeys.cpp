@@ -3,57 +3,31 @@
 #include "platform/GlobalKeys.h"
 #include "services/Trace.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QSet>
-
-#include <memory>
-
-namespace HotKeys {
-namespace {
-
-struct State {
-    QHash<quint32, Handler> handlers;
-    QSet<quint32> refs; // ids whose combination is held right now
-    QHash<quint32, QPair<quint32, quint32>> combinations; // id -> key code, modifiers
-    bool installed = false;
-    std::unique_ptr<platform::GlobalKeys> keys;
-};
-
-State &state()
+HotKeys::HotKeys(std::unique_ptr<platform::GlobalKeys> backend, QObject *parent)
+    : QObject(parent)
+    , m_keys(std::move(backend))
 {
-    static State instance;
-    return instance;
+    if (m_keys)
+        m_keys->setPressHandler([this](quint32 id) { dispatch(id); });
 }
 
-} // namespace
-
-void install()
+HotKeys::~HotKeys()
 {
-    State &s = state();
-    // A missing window system is looked for again on the next call rather than given up on.
-    if (s.installed && s.keys)
+    if (!m_keys)
         return;
-    s.installed = true;
-    s.keys = platform::createGlobalKeys();
-    if (s.keys)
-        s.keys->setPressHandler(&dispatch);
+    for (quint32 id : std::as_const(m_held))
+        m_keys->release(id);
+    m_keys->setPressHandler({});
 }
 
-bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler)
+bool HotKeys::registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler)
 {
-    install();
-    State &s = state();
-    if (s.refs.remove(id) && s.keys)
-        s.keys->release(id);
-    s.combinations.remove(id);
-    s.handlers.insert(id, std::move(handler));
+    if (m_held.remove(id) && m_keys)
+        m_keys->release(id);
+    m_combinations.remove(id);
+    m_handlers.insert(id, std::move(handler));
 
-    const int status = s.keys ? s.keys->grab(id, keyCode, modifiers) : platform::GlobalKeys::noDisplay;
-    if (status == 0) {
-        s.refs.insert(id);
-        s.combinations.insert(id, {keyCode, modifiers});
-    }
+    const int status = m_keys ? m_keys->grab(id, keyCode, modifiers) : platform::GlobalKeys::noDisplay;
     if (status != 0) {
         TRACE(QStringLiteral("RegisterEventHotKey id=%1 key=%2 mods=%3 FALHOU status=%4")
                   .arg(id)
@@ -62,37 +36,36 @@ bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler
                   .arg(status));
         return false;
     }
+    m_held.insert(id);
+    m_combinations.insert(id, {keyCode, modifiers});
     return true;
 }
 
-void unregisterKey(quint32 id)
+void HotKeys::unregisterKey(quint32 id)
 {
-    State &s = state();
-    s.combinations.remove(id);
-    if (s.refs.remove(id) && s.keys)
-        s.keys->release(id);
-    s.handlers.remove(id);
+    m_combinations.remove(id);
+    if (m_held.remove(id) && m_keys)
+        m_keys->release(id);
+    m_handlers.remove(id);
 }
 
-void dispatch(quint32 id)
+void HotKeys::dispatch(quint32 id)
 {
-    const auto it = state().handlers.constFind(id);
-    if (it == state().handlers.constEnd())
+    const auto it = m_handlers.constFind(id);
+    if (it == m_handlers.constEnd())
         return;
     TRACE(QStringLiteral("hotkey id=%1 pressionado").arg(id));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handler = *it] {
+    // Queued on this object: a press still waiting when the program ends is dropped with it.
+    QMetaObject::invokeMethod(this, [handler = *it] {
         if (handler)
             handler();
     }, Qt::QueuedConnection);
 }
 
-std::optional<quint32> idFor(quint32 keyCode, quint32 modifiers)
+std::optional<quint32> HotKeys::idFor(quint32 keyCode, quint32 modifiers) const
 {
-    const State &s = state();
-    for (auto it = s.combinations.cbegin(); it != s.combinations.cend(); ++it)
+    for (auto it = m_combinations.cbegin(); it != m_combinations.cend(); ++it)
         if (it.value() == qMakePair(keyCode, modifiers))
             return it.key();
     return std::nullopt;
 }
-
-} // namespace HotKeys

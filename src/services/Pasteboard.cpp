@@ -6,9 +6,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QPointer>
-
-namespace Pasteboard {
 
 namespace {
 
@@ -17,43 +14,6 @@ const QString kTransientType = QStringLiteral("org.nspasteboard.TransientType");
 const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString kPngType = QStringLiteral("image/png");
 
-// Counts foreign changes from QClipboard::dataChanged; the program's own writes are counted
-// by the write itself, and the notifications they cause are ignored.
-class Counter : public QObject
-{
-public:
-    Counter()
-    {
-        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-            if (!m_writing && !QGuiApplication::clipboard()->ownsClipboard())
-                ++m_count;
-        });
-    }
-
-    qint64 count() const { return m_count; }
-
-    qint64 write(QMimeData *data)
-    {
-        platform::refreshX11ServerTime();
-        m_writing = true;
-        QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-        m_writing = false;
-        return ++m_count;
-    }
-
-private:
-    qint64 m_count = 0;
-    bool m_writing = false;
-};
-
-Counter &counter()
-{
-    static QPointer<Counter> instance;
-    if (!instance)
-        instance = new Counter; // lives as long as the application
-    return *instance;
-}
-
 const QMimeData *current()
 {
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
@@ -61,19 +21,34 @@ const QMimeData *current()
 
 } // namespace
 
-qint64 changeCount()
+// Foreign changes are counted from QClipboard::dataChanged; the program's own writes are
+// counted by the write itself, and the notifications they cause are ignored.
+Pasteboard::Pasteboard(QObject *parent)
+    : QObject(parent)
 {
-    return counter().count();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!m_writing && !QGuiApplication::clipboard()->ownsClipboard())
+            ++m_count;
+    });
 }
 
-qint64 writeText(const QString &text)
+qint64 Pasteboard::write(QMimeData *data)
+{
+    platform::refreshX11ServerTime();
+    m_writing = true;
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    m_writing = false;
+    return ++m_count;
+}
+
+qint64 Pasteboard::writeText(const QString &text)
 {
     auto *data = new QMimeData;
     data->setText(text);
-    return counter().write(data);
+    return write(data);
 }
 
-qint64 writePng(const QByteArray &png)
+qint64 Pasteboard::writePng(const QByteArray &png)
 {
     // Bytes that are not a readable image leave the clipboard cleared; the write still counts.
     auto *data = new QMimeData;
@@ -82,16 +57,16 @@ qint64 writePng(const QByteArray &png)
         data->setImageData(image);    // adds the other image formats Qt offers
         data->setData(kPngType, png); // the exact bytes win over Qt's re-encoding
     }
-    return counter().write(data);
+    return write(data);
 }
 
-QStringList types()
+QStringList Pasteboard::types()
 {
     const QMimeData *data = current();
     return data ? data->formats() : QStringList();
 }
 
-std::optional<QString> text()
+std::optional<QString> Pasteboard::text()
 {
     const QMimeData *data = current();
     if (!data || !data->hasText())
@@ -99,7 +74,7 @@ std::optional<QString> text()
     return data->text();
 }
 
-std::optional<QByteArray> data(const QString &type)
+std::optional<QByteArray> Pasteboard::data(const QString &type)
 {
     const QMimeData *mime = current();
     if (!mime || !mime->hasFormat(type))
@@ -107,7 +82,7 @@ std::optional<QByteArray> data(const QString &type)
     return mime->data(type);
 }
 
-bool isConcealed()
+bool Pasteboard::isConcealed()
 {
     const QStringList formats = types();
     if (formats.contains(kConcealedType) || formats.contains(kTransientType))
@@ -117,7 +92,7 @@ bool isConcealed()
     return false;
 }
 
-std::optional<ImageData> image()
+std::optional<Pasteboard::ImageData> Pasteboard::image()
 {
     QStringList imageTypes;
     for (const QString &format : types())
@@ -136,4 +111,3 @@ std::optional<ImageData> image()
     return std::nullopt;
 }
 
-} // namespace Pasteboard

@@ -8,27 +8,22 @@ namespace Preferences {
 
 namespace {
 
-const std::array<Key, 19> kKeys = {{
-    {Keys::activeProvider, ValueType::String, {}},
-    {Keys::modelAnthropic, ValueType::String, {}},
-    {Keys::modelOpenAI, ValueType::String, {}},
-    {Keys::modelDeepSeek, ValueType::String, {}},
-    {Keys::modelCustom, ValueType::String, {}},
-    {Keys::baseAnthropic, ValueType::String, {}},
-    {Keys::baseOpenAI, ValueType::String, {}},
-    {Keys::baseDeepSeek, ValueType::String, {}},
-    {Keys::baseCustom, ValueType::String, {}},
-    {Keys::shareServer, ValueType::String, {}},
-    {Keys::shareExpiry, ValueType::Integer, QVariant(qint64(604800))},
-    {Keys::recSystem, ValueType::Boolean, QVariant(true)},
-    {Keys::recMic, ValueType::Boolean, QVariant(false)},
-    {Keys::shortcutRegion, ValueType::Data, {}},
-    {Keys::shortcutFull, ValueType::Data, {}},
-    {Keys::shortcutOCR, ValueType::Data, {}},
-    {Keys::shortcutDescribe, ValueType::Data, {}},
-    {Keys::shortcutRecord, ValueType::Data, {}},
-    {Keys::shortcutHistory, ValueType::Data, {}},
-}};
+const std::array<Key, 19> kKeys = {
+    Keys::activeProvider, Keys::modelAnthropic, Keys::modelOpenAI, Keys::modelDeepSeek, Keys::modelCustom,
+    Keys::baseAnthropic,  Keys::baseOpenAI,     Keys::baseDeepSeek, Keys::baseCustom,   Keys::shareServer,
+    Keys::shareExpiry,    Keys::recSystem,      Keys::recMic,       Keys::shortcutRegion, Keys::shortcutFull,
+    Keys::shortcutOCR,    Keys::shortcutDescribe, Keys::shortcutRecord, Keys::shortcutHistory,
+};
+
+// What a composed name that is not in the table resolves to: nothing is ever stored under it.
+constexpr Key unknownKey{"", ValueType::String};
+
+const Key &row(const QString &name)
+{
+    const Key *key = find(name);
+    Q_ASSERT_X(key, "Preferences", "key missing from the preferences table");
+    return key ? *key : unknownKey;
+}
 
 // A fresh object per operation: QSettings objects are not shared between threads, and the
 // file is re-read when another process changed it.
@@ -38,11 +33,16 @@ QSettings settings()
                      QStringLiteral("Zivozodu"));
 }
 
+QVariant read(const Key &key)
+{
+    return *key.name ? settings().value(key.qName()) : QVariant();
+}
+
 } // namespace
 
-QString modelKey(const QString &providerRawValue) { return QStringLiteral("model.") + providerRawValue; }
-QString baseKey(const QString &providerRawValue) { return QStringLiteral("base.") + providerRawValue; }
-QString shortcutKey(const QString &actionRawValue) { return QStringLiteral("shortcut.") + actionRawValue; }
+const Key &modelKey(const QString &providerRawValue) { return row(QStringLiteral("model.") + providerRawValue); }
+const Key &baseKey(const QString &providerRawValue) { return row(QStringLiteral("base.") + providerRawValue); }
+const Key &shortcutKey(const QString &actionRawValue) { return row(QStringLiteral("shortcut.") + actionRawValue); }
 
 std::span<const Key> allKeys() { return kKeys; }
 
@@ -54,9 +54,9 @@ const Key *find(const QString &name)
     return nullptr;
 }
 
-std::optional<QString> string(const QString &key)
+std::optional<QString> string(const Key &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = read(key);
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     if (value.typeId() == QMetaType::QByteArray)
@@ -66,11 +66,11 @@ std::optional<QString> string(const QString &key)
     return value.toString();
 }
 
-bool boolean(const QString &key)
+bool boolean(const Key &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
-        return false;
+        return key.whenAbsent.value_or(0) != 0;
     // The native format keeps booleans as "true"/"false"; numbers count as in C.
     const QString text = value.toString().trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("yes"))
@@ -80,11 +80,11 @@ bool boolean(const QString &key)
     return isNumber && number != 0;
 }
 
-qint64 integer(const QString &key)
+qint64 integer(const Key &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
-        return 0;
+        return key.whenAbsent.value_or(0);
     const QString text = value.toString().trimmed();
     bool ok = false;
     const qint64 whole = text.toLongLong(&ok);
@@ -98,9 +98,9 @@ qint64 integer(const QString &key)
     return 0;
 }
 
-std::optional<QByteArray> data(const QString &key)
+std::optional<QByteArray> data(const Key &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = read(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::QByteArray)
@@ -110,23 +110,26 @@ std::optional<QByteArray> data(const QString &key)
     return std::nullopt;
 }
 
-bool contains(const QString &key)
+bool contains(const Key &key)
 {
-    return settings().contains(key);
+    return *key.name && settings().contains(key.qName());
 }
 
-void set(const QString &key, const QVariant &value)
+void set(const Key &key, const QVariant &value)
 {
-    Q_ASSERT_X(find(key), "Preferences::set", "key missing from the preferences table");
+    if (!*key.name)
+        return;
     QSettings store = settings();
-    store.setValue(key, value);
+    store.setValue(key.qName(), value);
     store.sync();
 }
 
-void remove(const QString &key)
+void remove(const Key &key)
 {
+    if (!*key.name)
+        return;
     QSettings store = settings();
-    store.remove(key);
+    store.remove(key.qName());
     store.sync();
 }
 

@@ -10,6 +10,9 @@
 // The user's settings, in $XDG_CONFIG_HOME/Zivozodu/Zivozodu.conf. Every value is read at
 // the moment it is needed and never cached, so a change applies to the next reader on any
 // thread. Secrets never go here.
+//
+// Readers and writers name a row of the table below, never a string: an absent value reads
+// as its row's default, so no reader keeps a default of its own.
 namespace Preferences {
 
 enum class ValueType { String, Boolean, Integer, Data };
@@ -18,49 +21,53 @@ enum class ValueType { String, Boolean, Integer, Data };
 struct Key {
     const char *name;
     ValueType type;
-    QVariant whenAbsent; // what an absent key means; invalid = "none" or the owner's default
+    std::optional<qint64> whenAbsent = std::nullopt; // booleans as 0/1; none = "nothing stored"
+
+    QString qName() const { return QString::fromLatin1(name); }
 };
 
 namespace Keys {
-inline constexpr const char *activeProvider = "activeProvider";
-inline constexpr const char *modelAnthropic = "model.anthropic";
-inline constexpr const char *modelOpenAI = "model.openai";
-inline constexpr const char *modelDeepSeek = "model.deepseek";
-inline constexpr const char *modelCustom = "model.custom";
-inline constexpr const char *baseAnthropic = "base.anthropic";
-inline constexpr const char *baseOpenAI = "base.openai";
-inline constexpr const char *baseDeepSeek = "base.deepseek";
-inline constexpr const char *baseCustom = "base.custom";
-inline constexpr const char *shareServer = "share.server";
-inline constexpr const char *shareExpiry = "share.expiry";
-inline constexpr const char *recSystem = "rec.system";
-inline constexpr const char *recMic = "rec.mic";
-inline constexpr const char *shortcutRegion = "shortcut.region";
-inline constexpr const char *shortcutFull = "shortcut.full";
-inline constexpr const char *shortcutOCR = "shortcut.ocr";
-inline constexpr const char *shortcutDescribe = "shortcut.describe";
-inline constexpr const char *shortcutRecord = "shortcut.record";
-inline constexpr const char *shortcutHistory = "shortcut.history";
+inline constexpr Key activeProvider{"activeProvider", ValueType::String};
+inline constexpr Key modelAnthropic{"model.anthropic", ValueType::String};
+inline constexpr Key modelOpenAI{"model.openai", ValueType::String};
+inline constexpr Key modelDeepSeek{"model.deepseek", ValueType::String};
+inline constexpr Key modelCustom{"model.custom", ValueType::String};
+inline constexpr Key baseAnthropic{"base.anthropic", ValueType::String};
+inline constexpr Key baseOpenAI{"base.openai", ValueType::String};
+inline constexpr Key baseDeepSeek{"base.deepseek", ValueType::String};
+inline constexpr Key baseCustom{"base.custom", ValueType::String};
+inline constexpr Key shareServer{"share.server", ValueType::String};
+inline constexpr Key shareExpiry{"share.expiry", ValueType::Integer, 604800};
+inline constexpr Key recSystem{"rec.system", ValueType::Boolean, 1};
+inline constexpr Key recMic{"rec.mic", ValueType::Boolean, 0};
+inline constexpr Key shortcutRegion{"shortcut.region", ValueType::Data};
+inline constexpr Key shortcutFull{"shortcut.full", ValueType::Data};
+inline constexpr Key shortcutOCR{"shortcut.ocr", ValueType::Data};
+inline constexpr Key shortcutDescribe{"shortcut.describe", ValueType::Data};
+inline constexpr Key shortcutRecord{"shortcut.record", ValueType::Data};
+inline constexpr Key shortcutHistory{"shortcut.history", ValueType::Data};
 } // namespace Keys
 
-// "model." + provider, "base." + provider, "shortcut." + action: the composed names.
-QString modelKey(const QString &providerRawValue);
-QString baseKey(const QString &providerRawValue);
-QString shortcutKey(const QString &actionRawValue);
+// The rows named "model." + provider, "base." + provider, "shortcut." + action. The raw
+// values are the program's own enumerations; any other is a programming error.
+const Key &modelKey(const QString &providerRawValue);
+const Key &baseKey(const QString &providerRawValue);
+const Key &shortcutKey(const QString &actionRawValue);
 
 // The whole table, in the order above.
 std::span<const Key> allKeys();
 // The row for `name`, or none for a name the program does not use.
 const Key *find(const QString &name);
 
-std::optional<QString> string(const QString &key);
-bool boolean(const QString &key);        // false when absent
-qint64 integer(const QString &key);      // 0 when absent
-std::optional<QByteArray> data(const QString &key);
-bool contains(const QString &key);       // whether any value is stored
+// Each reader answers the row's default when nothing is stored.
+std::optional<QString> string(const Key &key);
+bool boolean(const Key &key);
+qint64 integer(const Key &key);
+std::optional<QByteArray> data(const Key &key);
+bool contains(const Key &key); // whether any value is stored
 
-// Values are written at once. Writing a key outside the table is a programming error.
-void set(const QString &key, const QVariant &value);
-void remove(const QString &key);
+// Values are written at once.
+void set(const Key &key, const QVariant &value);
+void remove(const Key &key);
 
 } // namespace Preferences

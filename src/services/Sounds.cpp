@@ -2,28 +2,18 @@
 
 #include "platform/EventSounds.h"
 
-#include <QThreadPool>
-
-namespace Sounds {
-namespace {
-
-// One thread, kept alive: talking to the sound server (or finding there is none) never
-// happens on the GUI thread, and sounds start in the order they were asked for.
-QThreadPool &soundThread()
+Sounds::Sounds()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(configured);
-    return pool;
+    m_thread.setMaxThreadCount(1);
+    m_thread.setExpiryTimeout(-1);
 }
 
-} // namespace
+Sounds::~Sounds()
+{
+    m_thread.waitForDone();
+}
 
-QString eventId(const QString &name)
+QString Sounds::eventId(const QString &name)
 {
     if (name == QLatin1String("Tink"))
         return QStringLiteral("screen-capture");
@@ -34,12 +24,10 @@ QString eventId(const QString &name)
     return {};
 }
 
-void play(const QString &name)
+void Sounds::play(const QString &name)
 {
     const QString id = eventId(name);
     if (id.isEmpty())
         return;
-    soundThread().start([id] { platform::playEventSound(id); });
+    m_thread.start([id] { platform::playEventSound(id); });
 }
-
-} // namespace Sounds

@@ -239,7 +239,7 @@ void log(const QString &message, std::source_location where)
     log(message, where.file_name(), long(where.line()));
 }
 
-QString fileURL()
+QString filePath()
 {
     return writer().path();
 }
@@ -257,7 +257,7 @@ QString fileLabel(const char *file)
 
 QString tail(qsizetype n)
 {
-    QFile file(fileURL());
+    QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("(log vazio)");
     const QByteArray bytes = file.readAll();

@@ -17,7 +17,7 @@ void log(const QString &message, const char *file, long line);
 QString tail(qsizetype n);
 
 // Location of the current log file; its folder is created on first use.
-QString fileURL();
+QString filePath();
 
 // Blocks until every line logged before the call has been written (tests, exit).
 void flush();

@@ -110,18 +110,6 @@ Shortcut shortcut(ShortcutAction action)
     return defaultShortcut(action);
 }
 
-void setShortcut(ShortcutAction action, const Shortcut &shortcut)
-{
-    Preferences::set(Preferences::shortcutKey(storedValue(action)), shortcut.toJson());
-    emit ShortcutNotifier::instance().shortcutsChanged();
-}
-
-void reset(ShortcutAction action)
-{
-    Preferences::remove(Preferences::shortcutKey(storedValue(action)));
-    emit ShortcutNotifier::instance().shortcutsChanged();
-}
-
 QString keyLabel(int keyCode, int qtKey)
 {
     switch (keyCode) {
@@ -164,8 +152,14 @@ std::optional<Shortcut> combination(const QKeyEvent &event)
 
 } // namespace Shortcuts
 
-ShortcutNotifier &ShortcutNotifier::instance()
+void ShortcutSettings::setShortcut(ShortcutAction action, const Shortcut &shortcut)
 {
-    static ShortcutNotifier *notifier = new ShortcutNotifier;
-    return *notifier;
+    Preferences::set(Preferences::shortcutKey(Shortcuts::storedValue(action)), shortcut.toJson());
+    emit shortcutsChanged();
+}
+
+void ShortcutSettings::reset(ShortcutAction action)
+{
+    Preferences::remove(Preferences::shortcutKey(Shortcuts::storedValue(action)));
+    emit shortcutsChanged();
 }

@@ -44,10 +44,6 @@ quint32 hotKeyId(ShortcutAction action);
 
 // The current combination: the stored one when it decodes, else the default.
 Shortcut shortcut(ShortcutAction action);
-// Stores the combination and announces the change.
-void setShortcut(ShortcutAction action, const Shortcut &shortcut);
-// Forgets the stored combination, so the default applies again, and announces the change.
-void reset(ShortcutAction action);
 
 // The label of a pressed key: symbols for the named keys, "F1".."F12", otherwise the
 // key's character as typed (Shift still applies), upper-cased; "?" when it has none.
@@ -60,13 +56,20 @@ std::optional<Shortcut> combination(const QKeyEvent &event);
 
 } // namespace Shortcuts
 
-// Emits shortcutsChanged() after every write or reset of a shortcut, on the GUI thread.
-class ShortcutNotifier : public QObject
+// The writer of the stored shortcuts: every write or reset goes through the program's one
+// instance, made by the composition root, which announces it ("ZivozoduShortcutsChanged").
+// GUI thread only.
+class ShortcutSettings : public QObject
 {
     Q_OBJECT
 
 public:
-    static ShortcutNotifier &instance();
+    using QObject::QObject;
+
+    // Stores the combination and announces the change.
+    void setShortcut(ShortcutAction action, const Shortcut &shortcut);
+    // Forgets the stored combination, so the default applies again, and announces the change.
+    void reset(ShortcutAction action);
 
 signals:
     void shortcutsChanged();

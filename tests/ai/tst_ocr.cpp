@@ -27,6 +27,7 @@ class TestOCR : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    OCR m_ocr;
 
     // Dark text on white, drawn the way the screen draws it at `scale`.
     QString textImage(const QString &name, const QStringList &lines, qreal scale)
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(qreal, scale);
         const QString path = textImage(QStringLiteral("%1.png").arg(QTest::currentDataTag()), lines, scale);
-        QCOMPARE(await(OCR::recognize(path)), lines.join(u'\n'));
+        QCOMPARE(await(m_ocr.recognize(path)), lines.join(u'\n'));
     }
 
     // Small text is enlarged before recognition, larger text is read at its own size; both
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(*height < TextHeight::smallLineHeight, small);
         const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
         image.save(path);
-        QCOMPARE(await(OCR::recognize(path)), lines.join(u'\n'));
+        QCOMPARE(await(m_ocr.recognize(path)), lines.join(u'\n'));
     }
 
     void engineThreadsRunOpenMPSingleThreaded()
@@ -133,20 +134,20 @@ private slots:
 
     void nothingToReadGivesEmptyText()
     {
-        QCOMPARE(await(OCR::recognize(blankImage())), QString());
-        QCOMPARE(await(OCR::recognize(m_dir.filePath(QStringLiteral("missing.png")))), QString());
+        QCOMPARE(await(m_ocr.recognize(blankImage())), QString());
+        QCOMPARE(await(m_ocr.recognize(m_dir.filePath(QStringLiteral("missing.png")))), QString());
         const QString notAnImage = m_dir.filePath(QStringLiteral("notes.png"));
         QFile file(notAnImage);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
         file.close();
-        QCOMPARE(await(OCR::recognize(notAnImage)), QString());
+        QCOMPARE(await(m_ocr.recognize(notAnImage)), QString());
     }
 
     void blankImageIsHeadingOnly()
     {
-        QCOMPARE(await(OCR::nativeDescription(blankImage())), OCR::descriptionHeading());
-        QCOMPARE(await(OCR::nativeDescription(m_dir.filePath(QStringLiteral("missing.png")))),
+        QCOMPARE(await(m_ocr.nativeDescription(blankImage())), OCR::descriptionHeading());
+        QCOMPARE(await(m_ocr.nativeDescription(m_dir.filePath(QStringLiteral("missing.png")))),
                  OCR::descriptionHeading());
     }
 
@@ -155,7 +156,7 @@ private slots:
         const QStringList lines{QStringLiteral("O relatório mensal mostra que as vendas cresceram bastante"),
                                 QStringLiteral("nas regiões do sul e do nordeste durante o último trimestre"),
                                 QStringLiteral("e a equipe recomenda ampliar os estoques antes do verão")};
-        const QString description = await(OCR::nativeDescription(textImage(QStringLiteral("report.png"), lines, 2)));
+        const QString description = await(m_ocr.nativeDescription(textImage(QStringLiteral("report.png"), lines, 2)));
         const QString expectedStart = OCR::descriptionHeading() + QStringLiteral("\nElementos detectados: ");
         QVERIFY2(description.startsWith(expectedStart), qPrintable(description));
         const QString labelLine = description.section(u'\n', 1, 1);
@@ -170,7 +171,7 @@ private slots:
     {
         // A press photograph of a footballer shipped with OpenCV's documentation samples.
         const QString path = QStringLiteral(ZIVOZODU_FIXTURES "/face.jpg");
-        const QString description = await(OCR::nativeDescription(path));
+        const QString description = await(m_ocr.nativeDescription(path));
         const QString labelLine = description.section(u'\n', 1, 1);
         QVERIFY2(labelLine.startsWith(QStringLiteral("Elementos detectados: ")), qPrintable(description));
         QVERIFY2(labelLine.contains(QStringLiteral("human face")), qPrintable(labelLine));

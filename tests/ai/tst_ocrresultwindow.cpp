@@ -3,7 +3,7 @@
 #include "FakeProviderServer.h"
 #include "SecretServiceDaemon.h"
 
-#include "ai/AppleTranslator.h"
+#include "ai/LocalTranslationDriver.h"
 #include "ai/LocalTranslator.h"
 #include "ai/ui/OCRResultView.h"
 #include "ai/ui/OCRResultWindow.h"
@@ -56,16 +56,17 @@ private slots:
     void oneWindowAtATime()
     {
         QStringList copied;
-        OCRResultWindow::show(QStringLiteral("primeiro"), [&](const QString &text) { copied << text; });
-        QPointer<QWidget> first = OCRResultWindow::window();
+        OCRResultWindow host;
+        host.show(QStringLiteral("primeiro"), [&](const QString &text) { copied << text; });
+        QPointer<QWidget> first = host.window();
         QVERIFY(first && first->isVisible());
         QCOMPARE(first->windowTitle(), QStringLiteral("Zivozodu — Resultado do OCR"));
         QCOMPARE(first->size(), QSize(560, 420));
 
-        OCRResultWindow::show(QStringLiteral("segundo"), [&](const QString &text) { copied << text; });
+        host.show(QStringLiteral("segundo"), [&](const QString &text) { copied << text; });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
-        QWidget *second = OCRResultWindow::window();
+        QWidget *second = host.window();
         QVERIFY(second && second->isVisible());
         QCOMPARE(second->findChild<QPlainTextEdit *>()->toPlainText(), QStringLiteral("segundo"));
 
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(view.translated(), QStringLiteral("Hello"));
         QCOMPARE(view.engine(), QStringLiteral("Personalizado"));
         QCOMPARE(view.error(), std::nullopt);
-        QCOMPARE(view.appleTranslator()->runs(), 0);
+        QCOMPARE(view.localTranslator()->runs(), 0);
         const QJsonObject body = QJsonDocument::fromJson(server.requests.first().body).object();
         QVERIFY(body["messages"][0]["content"].toString().startsWith(QStringLiteral("Traduza o texto a seguir para Inglês.")));
         button(&view, QStringLiteral("Copiar tradução"))->click();
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(view.error(), QStringLiteral("Personalizado respondeu 500: modelo indisponível"));
         QCOMPARE(view.translated(), QStringLiteral("Hello"));
         QVERIFY(view.findChild<QTextBrowser *>()->isVisibleTo(&view));
-        QCOMPARE(view.appleTranslator()->runs(), 0);
+        QCOMPARE(view.localTranslator()->runs(), 0);
         Preferences::set(Preferences::Keys::activeProvider, QString());
     }
 
@@ -161,30 +162,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view.busy(), translatorTimeoutMs);
         QVERIFY2(!view.error(), qPrintable(view.error().value_or(QString())));
         QVERIFY2(view.translated().contains(expectedWord), qPrintable(view.translated()));
-        QCOMPARE(view.engine(), QStringLiteral("Apple"));
+        QCOMPARE(view.engine(), QStringLiteral("Apertium"));
     }
 
     void sameTargetRunsAgainAndANewTargetReconfigures()
     {
         OCRResultView view(portuguese, [](const QString &) {});
-        AppleTranslator *apple = view.appleTranslator();
+        LocalTranslationDriver *driver = view.localTranslator();
         view.setTarget(language(QStringLiteral("es")));
         view.translate();
         QTRY_VERIFY_WITH_TIMEOUT(!view.busy(), translatorTimeoutMs);
-        const AppleTranslator::Configuration first = *apple->config();
-        QCOMPARE(first.target, QStringLiteral("es"));
+        QCOMPARE(driver->configuredTarget(), QStringLiteral("es"));
+        const QString first = view.translated();
 
-        view.translate();
+        view.translate(); // the same target translates again
         QTRY_VERIFY_WITH_TIMEOUT(!view.busy(), translatorTimeoutMs);
-        QCOMPARE(apple->config()->target, QStringLiteral("es"));
-        QCOMPARE(apple->config()->generation, first.generation + 1); // invalidated, not replaced
-        QCOMPARE(apple->runs(), 2);
+        QCOMPARE(driver->runs(), 2);
+        QCOMPARE(view.translated(), first);
 
         view.setTarget(language(QStringLiteral("fr")));
         view.translate();
         QTRY_VERIFY_WITH_TIMEOUT(!view.busy(), translatorTimeoutMs);
-        QCOMPARE(*apple->config(), (AppleTranslator::Configuration{QStringLiteral("fr"), 0}));
-        QCOMPARE(view.appleTrigger(), 3);
+        QCOMPARE(driver->configuredTarget(), QStringLiteral("fr"));
+        QCOMPARE(view.localTrigger(), 3);
+        QVERIFY(view.translated() != first);
         QVERIFY2(!view.error(), qPrintable(view.error().value_or(QString())));
     }
 

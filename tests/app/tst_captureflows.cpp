@@ -2,9 +2,10 @@
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 #include "services/Trace.h"
 
 #include <QApplication>

@@ -2,11 +2,12 @@
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "library/ui/HistoryView.h"
 #include "services/Pasteboard.h"
-#include "services/Toast.h"
-#include "services/ToastPanel.h"
+#include "services/ui/Toast.h"
+#include "services/ui/ToastPanel.h"
 #include "services/Trace.h"
 
 #include <QApplication>

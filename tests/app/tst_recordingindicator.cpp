@@ -4,8 +4,8 @@
 #include "library/Store.h"
 #include "recording/Recorder.h"
 #include "services/Preferences.h"
-#include "services/Toast.h"
-#include "services/ToastPanel.h"
+#include "services/ui/Toast.h"
+#include "services/ui/ToastPanel.h"
 
 #include <QApplication>
 #include <QMenu>

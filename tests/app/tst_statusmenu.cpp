@@ -58,7 +58,7 @@ private slots:
     void copyLogPutsTheTailOnTheClipboard()
     {
         Trace::flush();
-        QFile log(Trace::fileURL());
+        QFile log(Trace::filePath());
         QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QByteArray expected;
         for (int i = 1; i <= 500; ++i) {

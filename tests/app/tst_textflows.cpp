@@ -5,10 +5,11 @@
 
 #include "ai/ui/OCRResultWindow.h"
 #include "app/AppDelegate.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
 #include "services/Preferences.h"
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "library/Exporter.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 
 #include <QBuffer>

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "library/ui/CardGrid.h"
 #include "library/ui/FoldingLabel.h"
@@ -11,8 +12,8 @@
 #include "library/ui/ThumbnailCache.h"
 #include "library/ui/VideoCard.h"
 #include "library/ui/ExportDialogs.h"
-#include "services/Toast.h"
-#include "services/ToastPanel.h"
+#include "services/ui/Toast.h"
+#include "services/ui/ToastPanel.h"
 #include "settings/Shortcut.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "library/HistoryIndex.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Trace.h"
 
@@ -262,7 +263,7 @@ private slots:
         QCOMPARE(readAll(root.path() + "/" + aside.first()), broken);
         QCOMPARE(decodedIndex(store).size(), 1);
         Trace::flush();
-        QVERIFY(readAll(Trace::fileURL()).contains("history.json ilegível guardado como " + aside.first().toUtf8()));
+        QVERIFY(readAll(Trace::filePath()).contains("history.json ilegível guardado como " + aside.first().toUtf8()));
 
         store.addText("y", ItemKind::ocr); // only once
         QCOMPARE(QDir(root.path()).entryList({"history.json.unreadable-*"}).size(), 1);

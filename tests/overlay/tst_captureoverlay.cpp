@@ -116,7 +116,7 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(window->windowHandle()->objectName(), QStringLiteral("OverlayWindow"));
-        QCOMPARE(window->contentView(), overlay->view());
+        QCOMPARE(window->view(), overlay->view());
         QCOMPARE(overlay->view()->geometry(), QRect(QPoint(0, 0), screen()->geometry().size()));
         QVERIFY(overlay->hasWatchdog() && overlay->hasEventMonitor() && overlay->observerCount() > 0);
 

@@ -5,8 +5,8 @@
 #include "recording/Recorder.h"
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
-#include "services/Toast.h"
-#include "services/ToastPanel.h"
+#include "services/ui/Toast.h"
+#include "services/ui/ToastPanel.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

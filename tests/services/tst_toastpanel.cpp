@@ -1,8 +1,8 @@
 #include "TestMain.h"
 
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 #include "services/Symbols.h"
-#include "services/ToastPanel.h"
+#include "services/ui/ToastPanel.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -27,7 +27,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QString backupPath()
 {
-    return QFileInfo(Trace::fileURL()).path() + "/zivozodu.1.log";
+    return QFileInfo(Trace::filePath()).path() + "/zivozodu.1.log";
 }
 
 } // namespace
@@ -40,14 +40,14 @@ private slots:
     void init()
     {
         Trace::flush();
-        QFile::remove(Trace::fileURL());
+        QFile::remove(Trace::filePath());
         QFile::remove(backupPath());
     }
 
     void logFileLivesInTheStateFolder()
     {
-        QCOMPARE(Trace::fileURL(), qEnvironmentVariable("XDG_STATE_HOME") + "/Zivozodu/zivozodu.log");
-        QVERIFY(QFileInfo(QFileInfo(Trace::fileURL()).path()).isDir());
+        QCOMPARE(Trace::filePath(), qEnvironmentVariable("XDG_STATE_HOME") + "/Zivozodu/zivozodu.log");
+        QVERIFY(QFileInfo(QFileInfo(Trace::filePath()).path()).isDir());
     }
 
     void lineFormatIsExact()
@@ -56,7 +56,7 @@ private slots:
         const int line = __LINE__ + 1;
         TRACE(QStringLiteral("olá \"mundo\"\nsegunda linha"));
         Trace::flush();
-        const QString text = QString::fromUtf8(readAll(Trace::fileURL()));
+        const QString text = QString::fromUtf8(readAll(Trace::filePath()));
         static const QRegularExpression format(
             R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) \[main\] tst_trace:(\d+) olá "mundo"\nsegunda linha\n$)");
         const QRegularExpressionMatch match = format.match(text);
@@ -73,7 +73,7 @@ private slots:
         const int line = __LINE__ + 1;
         Trace::log(QStringLiteral("sem macro"));
         Trace::flush();
-        QVERIFY(readAll(Trace::fileURL()).endsWith(QStringLiteral("] tst_trace:%1 sem macro\n").arg(line).toUtf8()));
+        QVERIFY(readAll(Trace::filePath()).endsWith(QStringLiteral("] tst_trace:%1 sem macro\n").arg(line).toUtf8()));
     }
 
     void threadLabel()
@@ -81,7 +81,7 @@ private slots:
         std::thread([] { Trace::log(QStringLiteral("de fundo"), "worker.cpp", 7); }).join();
         Trace::log(QStringLiteral("principal"), "main.cpp", 8);
         Trace::flush();
-        const QList<QByteArray> lines = readAll(Trace::fileURL()).split('\n');
+        const QList<QByteArray> lines = readAll(Trace::filePath()).split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith(" [bg] worker:7 de fundo"));
         QVERIFY(lines[1].endsWith(" [main] main:8 principal"));
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(Trace::fileLabel(file.constData()), label);
         Trace::log(QStringLiteral("x"), file.constData(), 16);
         Trace::flush();
-        QVERIFY(readAll(Trace::fileURL()).endsWith((" " + label + ":16 x\n").toUtf8()));
+        QVERIFY(readAll(Trace::filePath()).endsWith((" " + label + ":16 x\n").toUtf8()));
     }
 
     void rotation_data()
@@ -119,11 +119,11 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, rotates);
         const QByteArray big(size, 'a');
-        writeFile(Trace::fileURL(), big);
+        writeFile(Trace::filePath(), big);
         writeFile(backupPath(), "older backup\n");
         TRACE(QStringLiteral("depois"));
         Trace::flush();
-        const QByteArray current = readAll(Trace::fileURL());
+        const QByteArray current = readAll(Trace::filePath());
         if (rotates) {
             QCOMPARE(readAll(backupPath()), big);
             QVERIFY(current.endsWith(" depois\n"));
@@ -137,14 +137,14 @@ private slots:
 
     void rotationChecksBeforeEveryLine()
     {
-        writeFile(Trace::fileURL(), QByteArray(2097100, 'a'));
+        writeFile(Trace::filePath(), QByteArray(2097100, 'a'));
         for (int i = 0; i < 10; ++i)
             Trace::log(QStringLiteral("linha %1 ").arg(i) + QString(20, 'x'), "x.cpp", 1);
         Trace::flush();
         const qint64 backupSize = QFileInfo(backupPath()).size();
         QVERIFY(backupSize > 2097152);
         QVERIFY(backupSize < 2097152 + 100); // over the limit by at most one line
-        const QByteArray current = readAll(Trace::fileURL());
+        const QByteArray current = readAll(Trace::filePath());
         QVERIFY(current.endsWith(" linha 9 " + QByteArray(20, 'x') + "\n"));
     }
 
@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, expected);
         if (exists)
-            writeFile(Trace::fileURL(), content);
+            writeFile(Trace::filePath(), content);
         QCOMPARE(Trace::tail(n), expected);
     }
 
@@ -197,7 +197,7 @@ private slots:
         for (std::thread &thread : threads)
             thread.join();
         Trace::flush();
-        const QList<QByteArray> lines = readAll(Trace::fileURL()).split('\n');
+        const QList<QByteArray> lines = readAll(Trace::filePath()).split('\n');
         QCOMPARE(lines.size(), kThreads * kLines + 1);
         int next[kThreads] = {};
         static const QRegularExpression format(R"( \[bg\] worker:1 t(\d) n(\d+) fim$)");

@@ -9,6 +9,6 @@
 inline QString traceText()
 {
     Trace::flush();
-    QFile file(Trace::fileURL());
+    QFile file(Trace::filePath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

@@ -1,9 +1,9 @@
 #include "ai/ui/OCRResultView.h"
 
 #include "ai/AIClient.h"
-#include "ai/AppleTranslator.h"
+#include "ai/LocalTranslationDriver.h"
 #include "ai/Provider.h"
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -48,9 +48,9 @@ void outline(QFrame *frame)
 OCRResultView::OCRResultView(const QString &text, std::function<void(const QString &)> onCopy, QWidget *parent)
     : QWidget(parent), m_onCopy(std::move(onCopy))
 {
-    m_apple = new AppleTranslator(this);
-    m_apple->onResult = [this](const Outcome<QString> &result) {
-        finishWith(result, QStringLiteral("Apple"), QStringLiteral("Falha na tradução: "));
+    m_local = new LocalTranslationDriver(this);
+    m_local->onResult = [this](const Outcome<QString> &result) {
+        finishWith(result, QStringLiteral("Apertium"), QStringLiteral("Falha na tradução: "));
     };
     buildLayout(text);
     refresh();
@@ -79,7 +79,7 @@ void OCRResultView::buildLayout(const QString &text)
     m_textEdit->setMinimumHeight(120);
     outline(m_textEdit);
     connect(m_textEdit, &QPlainTextEdit::textChanged, this, [this] {
-        m_apple->text = this->text();
+        m_local->text = this->text();
         refresh();
     });
     column->addWidget(m_textEdit, 1);
@@ -94,7 +94,7 @@ void OCRResultView::buildLayout(const QString &text)
         m_targetPicker->addItem(language.name, language.code);
     m_targetPicker->setMaximumWidth(280);
     connect(m_targetPicker, &QComboBox::currentIndexChanged, this, [this] {
-        m_apple->target = target().code;
+        m_local->target = target().code;
         emit stateChanged();
     });
     actions->addWidget(m_targetPicker);
@@ -144,8 +144,8 @@ void OCRResultView::buildLayout(const QString &text)
     panel->addWidget(m_translationText);
     column->addWidget(m_translationPanel, 1);
 
-    m_apple->text = text;
-    m_apple->target = target().code;
+    m_local->text = text;
+    m_local->target = target().code;
 }
 
 QString OCRResultView::text() const
@@ -177,7 +177,7 @@ void OCRResultView::translate()
                 self->finishWith(result, provider.shortName(), QString());
         }(this, text(), target().name, *provider);
     } else {
-        m_apple->setTrigger(++m_appleTrigger);
+        m_local->setTrigger(++m_localTrigger);
     }
 }
 

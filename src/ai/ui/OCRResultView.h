@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class AppleTranslator;
+class LocalTranslationDriver;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -32,8 +32,8 @@ public:
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
     QString engine() const { return m_engine; }
-    int appleTrigger() const { return m_appleTrigger; }
-    AppleTranslator *appleTranslator() const { return m_apple; }
+    int localTrigger() const { return m_localTrigger; }
+    LocalTranslationDriver *localTranslator() const { return m_local; }
 
     // The "Traduzir" action.
     void translate();
@@ -51,7 +51,7 @@ private:
     QString m_translated;
     bool m_busy = false;
     std::optional<QString> m_error;
-    int m_appleTrigger = 0;
+    int m_localTrigger = 0;
     QString m_engine;
 
     QPlainTextEdit *m_textEdit = nullptr;
@@ -62,5 +62,5 @@ private:
     QWidget *m_translationPanel = nullptr;
     QLabel *m_engineLabel = nullptr;
     QTextBrowser *m_translationText = nullptr;
-    AppleTranslator *m_apple = nullptr;
+    LocalTranslationDriver *m_local = nullptr;
 };

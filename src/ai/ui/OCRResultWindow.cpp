@@ -7,22 +7,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace OCRResultWindow {
-
-namespace {
-
-QPointer<QWidget> &current()
+OCRResultWindow::~OCRResultWindow()
 {
-    static QPointer<QWidget> shown;
-    return shown;
+    delete m_current.data(); // a top-level window: nothing else would end it
 }
 
-} // namespace
-
-void show(const QString &text, std::function<void(const QString &)> onCopy)
+void OCRResultWindow::show(const QString &text, std::function<void(const QString &)> onCopy)
 {
     // At most one result window: the earlier one goes.
-    if (QWidget *earlier = current()) {
+    if (QWidget *earlier = m_current) {
         earlier->close();
         earlier->deleteLater();
     }
@@ -36,15 +29,8 @@ void show(const QString &text, std::function<void(const QString &)> onCopy)
     window->resize(560, 420);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
-    current() = window;
+    m_current = window;
     window->show();
     window->raise();
     window->activateWindow();
 }
-
-QWidget *window()
-{
-    return current();
-}
-
-} // namespace OCRResultWindow

@@ -3,7 +3,7 @@
 #include "library/Store.h"
 #include "library/ui/CardGrid.h"
 #include "library/ui/ItemListModel.h"
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 #include "library/ui/ThumbnailCache.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 #include "library/Exporter.h"
 #include "library/Store.h"
 #include "platform/FileManager.h"
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -16,9 +16,9 @@ namespace {
 const QString kExportSymbol = QStringLiteral("square.and.arrow.up");
 const QString kFailureSymbol = QStringLiteral("exclamationmark.triangle.fill");
 
-void showFailure(const QString &description)
+void showFailure(Toast &toast, const QString &description)
 {
-    Toast::show(QStringLiteral("Falha ao exportar: ") + description, kFailureSymbol);
+    toast.show(QStringLiteral("Falha ao exportar: ") + description, kFailureSymbol);
 }
 
 // Panels are modal to the window in front (the library window), which they then cover.
@@ -38,7 +38,7 @@ QStringList nameFilters(ItemKind kind)
     return {QStringLiteral("Texto simples (*.txt)")};
 }
 
-void exportItem(const Item &item, const Store &store)
+void exportItem(const Item &item, const Store &store, Toast &toast)
 {
     QFileDialog panel(frontWindow());
     panel.setAcceptMode(QFileDialog::AcceptSave);
@@ -51,19 +51,19 @@ void exportItem(const Item &item, const Store &store)
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
-    exportItemTo(item, panel.selectedFiles().constFirst(), store);
+    exportItemTo(item, panel.selectedFiles().constFirst(), store, toast);
 }
 
-void exportItemTo(const Item &item, const QString &destination, const Store &store)
+void exportItemTo(const Item &item, const QString &destination, const Store &store, Toast &toast)
 {
     if (const std::optional<QString> failure = write(item, destination, store)) {
-        showFailure(*failure);
+        showFailure(toast, *failure);
         return;
     }
-    Toast::show(QStringLiteral("Exportado: ") + QFileInfo(destination).fileName(), kExportSymbol);
+    toast.show(QStringLiteral("Exportado: ") + QFileInfo(destination).fileName(), kExportSymbol);
 }
 
-void exportAll(const Store &store)
+void exportAll(const Store &store, Toast &toast)
 {
     QFileDialog panel(frontWindow());
     panel.setFileMode(QFileDialog::Directory);
@@ -74,17 +74,17 @@ void exportAll(const Store &store)
     panel.activateWindow();
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return;
-    exportAllInto(panel.selectedFiles().constFirst(), store);
+    exportAllInto(panel.selectedFiles().constFirst(), store, toast);
 }
 
-void exportAllInto(const QString &parent, const Store &store)
+void exportAllInto(const QString &parent, const Store &store, Toast &toast)
 {
     const LibraryExport result = writeLibrary(store, parent, QDateTime::currentDateTime());
     if (result.failure) {
-        showFailure(*result.failure);
+        showFailure(toast, *result.failure);
         return;
     }
-    Toast::show(QStringLiteral("%1 itens exportados").arg(result.count), kExportSymbol);
+    toast.show(QStringLiteral("%1 itens exportados").arg(result.count), kExportSymbol);
     FileManager::reveal(result.folder);
 }
 

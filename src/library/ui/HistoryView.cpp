@@ -6,7 +6,7 @@
 #include "library/ui/ExportDialogs.h"
 #include "library/ui/ImageCard.h"
 #include "library/ui/ItemListModel.h"
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 #include "library/ui/TextList.h"
 #include "library/ui/VideoCard.h"
 #include "platform/FileManager.h"
@@ -67,19 +67,23 @@ QString HistoryView::emptyText(Tab tab)
     return QStringLiteral("Nenhum texto no histórico.");
 }
 
-HistoryView::HistoryView(Store &store, QWidget *parent)
+HistoryView::HistoryView(Store &store, Toast &toast, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_toast(toast)
     , m_imageThumbnails(new ThumbnailCache([](const QString &path) { return loadThumbnail(path, 480); }, 96ll << 20, this))
     , m_videoThumbnails(new ThumbnailCache({}, 48ll << 20, this))
     , m_images(new ItemListModel(store, [](const Item &item) { return isImage(item.kind); }, this))
     , m_videos(new ItemListModel(store, [](const Item &item) { return item.kind == ItemKind::video; }, this))
     , m_imageGrid(new CardGrid(m_images, m_imageThumbnails))
     , m_videoGrid(new CardGrid(m_videos, m_videoThumbnails))
-    , m_textList(new TextList(store, [this](const QString &text) {
-        if (onCopyText)
-            onCopyText(text);
-    }))
+    , m_textList(new TextList(
+          store,
+          [this](const QString &text) {
+              if (onCopyText)
+                  onCopyText(text);
+          },
+          [this](const Item &item) { perform(CardAction::exportItem, item); }))
     , m_pages(new QStackedWidget)
     , m_empty(new QLabel)
 {
@@ -119,7 +123,6 @@ HistoryView::HistoryView(Store &store, QWidget *parent)
 
     // The models and the text list were connected first, so they are current here.
     connect(&m_store, &Store::itemsChanged, this, &HistoryView::refresh);
-    connect(&ShortcutNotifier::instance(), &ShortcutNotifier::shortcutsChanged, this, &HistoryView::refresh);
     refresh();
 }
 
@@ -160,7 +163,7 @@ QWidget *HistoryView::buildHeader()
     row->addStretch(1);
 
     m_exportAll = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.up.on.square")), QStringLiteral("Exportar tudo…"));
-    connect(m_exportAll, &QPushButton::clicked, this, [this] { Exporter::exportAll(m_store); });
+    connect(m_exportAll, &QPushButton::clicked, this, [this] { Exporter::exportAll(m_store, m_toast); });
     row->addWidget(m_exportAll, 0, Qt::AlignVCenter);
 
     m_clear = new QPushButton(Symbols::icon(QStringLiteral("trash")), QStringLiteral("Limpar"));
@@ -273,7 +276,7 @@ void HistoryView::perform(CardAction action, const Item &item)
         call(onPlay);
         break;
     case CardAction::exportItem:
-        Exporter::exportItem(item, m_store);
+        Exporter::exportItem(item, m_store, m_toast);
         break;
     case CardAction::reveal:
         if (const std::optional<QString> path = m_store.url(item))

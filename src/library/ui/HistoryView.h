@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class Store;
+class Toast;
 class TextList;
 
 // The library window's content: the tab picker, search, "Exportar tudo…" and "Limpar",
@@ -29,7 +30,7 @@ public:
     enum class Tab { images, videos, texts };
     static QString label(Tab tab);
 
-    explicit HistoryView(Store &store, QWidget *parent = nullptr);
+    HistoryView(Store &store, Toast &toast, QWidget *parent = nullptr);
     ~HistoryView() override;
 
     std::function<void(const Item &)> onDescribe;
@@ -65,6 +66,8 @@ public:
 
     // What a card's click does; public so that every card action has one entry point.
     void perform(CardAction action, const Item &item);
+    // Shows the library again as it is now, e.g. after the shortcuts changed.
+    void refresh();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,9 +75,9 @@ protected:
 private:
     QWidget *buildHeader();
     void clearShownTab();
-    void refresh();
 
     Store &m_store;
+    Toast &m_toast;
     Tab m_tab = Tab::images;
     ThumbnailCache *m_imageThumbnails;
     ThumbnailCache *m_videoThumbnails;

@@ -7,10 +7,12 @@
 #include <QFrame>
 #include <QSet>
 
-TextList::TextList(Store &store, std::function<void(const QString &)> onCopy, QWidget *parent)
+TextList::TextList(Store &store, std::function<void(const QString &)> onCopy, std::function<void(const Item &)> onExport,
+                   QWidget *parent)
     : QScrollArea(parent)
     , m_store(store)
     , m_onCopy(std::move(onCopy))
+    , m_onExport(std::move(onExport))
     , m_content(new QWidget)
     , m_layout(new QVBoxLayout(m_content))
 {
@@ -70,7 +72,7 @@ void TextList::sync()
         if (row) {
             row->setItem(item);
         } else {
-            row = new TextRow(item, m_store, m_onCopy, m_content);
+            row = new TextRow(item, m_store, m_onCopy, m_onExport, m_content);
             m_rows.insert(item.id, row);
         }
         order.append(row);

@@ -19,7 +19,8 @@ class TextList : public QScrollArea
     Q_OBJECT
 
 public:
-    TextList(Store &store, std::function<void(const QString &)> onCopy, QWidget *parent = nullptr);
+    TextList(Store &store, std::function<void(const QString &)> onCopy, std::function<void(const Item &)> onExport,
+             QWidget *parent = nullptr);
 
     void setQuery(const QString &query);
     const QString &query() const { return m_query; }
@@ -38,6 +39,7 @@ private:
 
     Store &m_store;
     std::function<void(const QString &)> m_onCopy;
+    std::function<void(const Item &)> m_onExport;
     QString m_query;
     QWidget *m_content;
     QVBoxLayout *m_layout;

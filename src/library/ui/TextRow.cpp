@@ -3,9 +3,8 @@
 #include "library/Store.h"
 #include "library/ui/CardDelegate.h"
 #include "library/ui/CardTexts.h"
-#include "library/ui/ExportDialogs.h"
 #include "library/ui/FoldingLabel.h"
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -24,11 +23,13 @@ QString TextRow::symbol(ItemKind kind)
     }
 }
 
-TextRow::TextRow(const Item &item, Store &store, std::function<void(const QString &)> onCopy, QWidget *parent)
+TextRow::TextRow(const Item &item, Store &store, std::function<void(const QString &)> onCopy,
+                 std::function<void(const Item &)> onExport, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
     , m_store(store)
     , m_onCopy(std::move(onCopy))
+    , m_onExport(std::move(onExport))
     , m_symbol(new QLabel(this))
     , m_text(new FoldingLabel(this))
     , m_caption(new QLabel(this))
@@ -60,7 +61,10 @@ TextRow::TextRow(const Item &item, Store &store, std::function<void(const QStrin
              if (m_onCopy)
                  m_onCopy(m_item.text.value_or(QString()));
          }},
-        {"square.and.arrow.up", "Exportar como .txt", [this] { Exporter::exportItem(m_item, m_store); }},
+        {"square.and.arrow.up", "Exportar como .txt", [this] {
+             if (m_onExport)
+                 m_onExport(m_item);
+         }},
         {"trash", "Apagar", [this] { m_store.remove(m_item); }},
     };
     for (const auto &spec : buttons) {

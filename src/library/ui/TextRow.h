@@ -18,7 +18,8 @@ class TextRow : public QWidget
     Q_OBJECT
 
 public:
-    TextRow(const Item &item, Store &store, std::function<void(const QString &)> onCopy, QWidget *parent = nullptr);
+    TextRow(const Item &item, Store &store, std::function<void(const QString &)> onCopy,
+            std::function<void(const Item &)> onExport, QWidget *parent = nullptr);
 
     const Item &item() const { return m_item; }
     void setItem(const Item &item);
@@ -42,6 +43,7 @@ private:
     Item m_item;
     Store &m_store;
     std::function<void(const QString &)> m_onCopy;
+    std::function<void(const Item &)> m_onExport;
     bool m_expanded = false;
     QLabel *m_symbol;
     FoldingLabel *m_text;

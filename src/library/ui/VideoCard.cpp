@@ -2,7 +2,7 @@
 
 #include "library/ui/CardGrid.h"
 #include "library/ui/CardTexts.h"
-#include "recording/VideoFiles.h"
+#include "services/Duration.h"
 
 #include <QPainter>
 #include <QPainterPath>

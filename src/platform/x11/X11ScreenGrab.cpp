@@ -1,4 +1,5 @@
 #include "platform/ScreenGrab.h"
+#include "platform/Memory.h"
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -202,9 +203,7 @@ std::optional<Segment> takeSegment(Grabber &g, size_t size)
         shmctl(segment.shmId, IPC_RMID, nullptr);
         return std::nullopt;
     }
-    if (madvise(segment.address, size, MADV_POPULATE_WRITE) != 0) // older kernels: touch each page
-        for (size_t offset = 0; offset < size; offset += 4096)
-            static_cast<volatile char *>(segment.address)[offset] = 0;
+    populatePages(segment.address, size);
     segment.xid = xcb_generate_id(c);
     segment.generation = g.generation;
     xcb_generic_error_t *error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.xid, segment.shmId, 0));

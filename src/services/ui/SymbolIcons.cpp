@@ -1,4 +1,4 @@
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 
 #include "services/Symbols.h"
 

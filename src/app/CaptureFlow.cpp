@@ -1,14 +1,13 @@
-// Capturing: a selection through the overlay, the whole screen at once, and what each
-// finished capture does.
-#include "app/AppDelegate.h"
+#include "app/CaptureFlow.h"
 
 #include "app/Capture.h"
+#include "app/ClipboardHistory.h"
+#include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "overlay/CaptureOverlay.h"
 #include "overlay/OverlayWindow.h"
-#include "services/Pasteboard.h"
 #include "services/Sounds.h"
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 #include "services/Trace.h"
 
 #include <QDateTime>
@@ -38,32 +37,45 @@ QScreen *qtScreen(const Capture::Screen &screen)
 
 } // namespace
 
-void AppDelegate::captureRegion() { startCapture(true, std::nullopt); }
-void AppDelegate::captureFull() { startCapture(false, std::nullopt); }
-void AppDelegate::ocrRegion() { startCapture(true, ShotAction::ocr); }
-void AppDelegate::describeRegion() { startCapture(true, ShotAction::describe); }
-
-bool AppDelegate::overlayActive() const
+QString screenUnreadableMessage()
 {
-    return overlay && (overlay->window() || OverlayWindow::anyVisible());
+    // X11 has no permission to ask for: the grab itself failed.
+    return QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo");
 }
 
-QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> autoAction)
+CaptureFlow::CaptureFlow(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, HotKeys &hotKeys,
+                         Followers followers, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_clipboard(clipboard)
+    , m_toast(toast)
+    , m_sounds(sounds)
+    , m_hotKeys(hotKeys)
+    , m_followers(std::move(followers))
+{
+}
+
+bool CaptureFlow::overlayActive() const
+{
+    return m_overlay && (m_overlay->window() || OverlayWindow::anyVisible());
+}
+
+QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> autoAction)
 {
     TRACE(QStringLiteral("startCapture region=%1 auto=%2 overlayActive=%3 anyVisible=%4 starting=%5")
               .arg(boolText(region), autoAction ? shotActionName(*autoAction) : QStringLiteral("nil"),
-                   boolText(overlayActive()), boolText(OverlayWindow::anyVisible()), boolText(isStartingCapture)));
+                   boolText(overlayActive()), boolText(OverlayWindow::anyVisible()), boolText(m_isStartingCapture)));
     if (overlayActive() || OverlayWindow::anyVisible()) {
         TRACE(QStringLiteral("startCapture: overlay já aberto → cancelando"));
         cancelCapture();
         co_return;
     }
-    if (isStartingCapture)
+    if (m_isStartingCapture)
         co_return;
-    isStartingCapture = true;
-    QPointer<AppDelegate> self(this);
+    m_isStartingCapture = true;
+    QPointer<CaptureFlow> self(this);
 
-    Toast::hide(); // keep it out of the picture
+    m_toast.hide(); // keep it out of the picture
     const std::optional<Capture::Screen> screen = Capture::screenUnderMouse();
     QElapsedTimer clock;
     clock.start();
@@ -77,30 +89,28 @@ QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> a
               .arg(clock.elapsed()));
 
     if (!image) {
-        // X11 has no permission to ask for; the grab itself failed.
-        Toast::show(QStringLiteral("Permita “Gravação de Tela” ao Zivozodu em Ajustes e tente de novo"),
-                    QStringLiteral("exclamationmark.triangle.fill"));
-        isStartingCapture = false;
+        m_toast.show(screenUnreadableMessage(), QStringLiteral("exclamationmark.triangle.fill"));
+        m_isStartingCapture = false;
         co_return;
     }
 
     if (region) {
-        if (overlay)
-            overlay->deleteLater();
-        overlay = new CaptureOverlay(this);
-        overlay->present(qtScreen(*screen), *image, autoAction, [self](ShotAction action, const QByteArray &bytes) {
+        if (m_overlay)
+            m_overlay->deleteLater();
+        m_overlay = new CaptureOverlay(m_hotKeys, this);
+        m_overlay->present(qtScreen(*screen), *image, autoAction, [self](ShotAction action, const QByteArray &bytes) {
             if (!self)
                 return;
-            if (self->overlay)
-                self->overlay->deleteLater();
-            self->overlay = nullptr;
+            if (self->m_overlay)
+                self->m_overlay->deleteLater();
+            self->m_overlay = nullptr;
             // The overlay is torn down before the action's work begins.
             QMetaObject::invokeMethod(self, [self, action, bytes] {
                 if (self)
                     self->finish(action, bytes);
             }, Qt::QueuedConnection);
         });
-        isStartingCapture = false;
+        m_isStartingCapture = false;
         co_return;
     }
 
@@ -116,23 +126,23 @@ QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> a
                   .arg(clock.elapsed())
                   .arg(encodingMs));
     }
-    isStartingCapture = false;
+    m_isStartingCapture = false;
 }
 
-QString AppDelegate::picturesFolder()
+QString CaptureFlow::picturesFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Zivozodu");
 }
 
-QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
+QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
 {
     TRACE(QStringLiteral("finish action=%1 bytes=%2").arg(shotActionName(action)).arg(data.size()));
     const Item item = m_store.addImage(data, ItemKind::screenshot);
     switch (action) {
     case ShotAction::copy:
-        copyImage(data);
-        Sounds::play(QStringLiteral("Tink"));
-        Toast::show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
+        m_clipboard.copyImage(data);
+        m_sounds.play(QStringLiteral("Tink"));
+        m_toast.show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
         break;
     case ShotAction::save: {
         const QString folder = picturesFolder();
@@ -141,34 +151,34 @@ QCoro::Task<> AppDelegate::finish(ShotAction action, QByteArray data)
         const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
         const QString error = file.errorString(); // closing clears it
         file.close();
-        copyImage(data);
-        Sounds::play(QStringLiteral("Tink"));
+        m_clipboard.copyImage(data);
+        m_sounds.play(QStringLiteral("Tink"));
         if (saved) {
-            Toast::show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
+            m_toast.show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
         } else {
             // Saying "saved" here would lose the picture for a user who trusts the toast; the
             // copy and the library item still hold it.
             TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), error));
-            Toast::show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
+            m_toast.show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
                         QStringLiteral("exclamationmark.triangle.fill"));
         }
         break;
     }
     case ShotAction::ocr:
-        co_await runOCR(item);
+        co_await m_followers.ocr(item);
         break;
     case ShotAction::describe:
-        co_await runDescribe(item);
+        co_await m_followers.describe(item);
         break;
     case ShotAction::share:
-        co_await share(item);
+        co_await m_followers.share(item);
         break;
     }
 }
 
 // "Screenshot yyyy-MM-dd HH.mm.ss.png"; a second save within the same second gets " (2)",
 // " (3)"… rather than replacing the first file.
-QString AppDelegate::uniqueScreenshotPath(const QString &folder, const QDateTime &when)
+QString CaptureFlow::uniqueScreenshotPath(const QString &folder, const QDateTime &when)
 {
     const QString stem = folder + QStringLiteral("/Screenshot ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     QString path = stem + QStringLiteral(".png");
@@ -177,17 +187,12 @@ QString AppDelegate::uniqueScreenshotPath(const QString &folder, const QDateTime
     return path;
 }
 
-void AppDelegate::copyImage(const QByteArray &data)
+void CaptureFlow::cancelCapture()
 {
-    lastChangeCount = Pasteboard::writePng(data);
-}
-
-void AppDelegate::cancelCapture()
-{
-    if (overlay) {
-        overlay->dismiss();
-        overlay->deleteLater();
+    if (m_overlay) {
+        m_overlay->dismiss();
+        m_overlay->deleteLater();
     }
-    overlay = nullptr;
+    m_overlay = nullptr;
     OverlayWindow::closeAll();
 }

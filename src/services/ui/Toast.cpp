@@ -1,22 +1,14 @@
-#include "services/Toast.h"
+#include "services/ui/Toast.h"
 
 #include "platform/WindowHints.h"
-#include "services/ToastPanel.h"
+#include "services/ui/ToastPanel.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
 
-namespace Toast {
 namespace {
-
-QPointer<ToastPanel> &current()
-{
-    static QPointer<ToastPanel> instance;
-    return instance;
-}
 
 void dismiss(ToastPanel *panel)
 {
@@ -39,9 +31,19 @@ void animateOpacity(ToastPanel *panel, qreal to, int duration, std::function<voi
 
 } // namespace
 
-void show(const QString &text, const QString &symbol)
+Toast::Toast(QObject *parent)
+    : QObject(parent)
 {
-    dismiss(current());
+}
+
+Toast::~Toast()
+{
+    delete m_current.data(); // a top-level window: nothing else would end it
+}
+
+void Toast::show(const QString &text, const QString &symbol)
+{
+    dismiss(m_current);
 
     auto *panel = new ToastPanel(text, symbol);
     panel->adjustSize();
@@ -55,13 +57,14 @@ void show(const QString &text, const QString &symbol)
     panel->winId(); // the native window exists, so it can be marked before it is shown
     platform::showOnAllDesktops(panel->windowHandle());
     panel->show();
-    current() = panel;
+    m_current = panel;
 
     animateOpacity(panel, 1.0, fadeInDuration);
     QPointer<ToastPanel> shown(panel);
-    QTimer::singleShot(fadeOutDelay, Qt::PreciseTimer, panel, [shown] {
+    QPointer<Toast> self(this);
+    QTimer::singleShot(fadeOutDelay, Qt::PreciseTimer, panel, [self, shown] {
         // A newer toast or hide() has taken over: this one is already gone.
-        if (!shown || current() != shown)
+        if (!self || !shown || self->m_current != shown)
             return;
         animateOpacity(shown, 0.0, fadeOutDuration, [shown] {
             if (shown)
@@ -70,15 +73,13 @@ void show(const QString &text, const QString &symbol)
     });
 }
 
-void hide()
+void Toast::hide()
 {
-    dismiss(current());
-    current() = nullptr;
+    dismiss(m_current);
+    m_current = nullptr;
 }
 
-QWidget *panel()
+QWidget *Toast::panel() const
 {
-    return current();
+    return m_current;
 }
-
-} // namespace Toast

@@ -1,6 +1,6 @@
-#include "services/ToastPanel.h"
+#include "services/ui/ToastPanel.h"
 
-#include "services/SymbolIcons.h"
+#include "services/ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -35,6 +35,7 @@ ToastPanel::ToastPanel(const QString &text, const QString &symbol)
     }
 
     m_label->setFont(labelFont());
+    m_label->setTextFormat(Qt::PlainText); // texts come from providers and file names too
     m_label->setText(layoutLines(text, labelFont(), maxTextWidth, maxLines).join(QLatin1Char('\n')));
     setAccessibleName(text); // whole, even where the label cuts it short
     QPalette labelPalette = m_label->palette();

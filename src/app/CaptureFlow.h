@@ -1,0 +1,69 @@
+#pragma once
+
+#include "overlay/CaptureOverlay.h"
+#include "overlay/ShotAction.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class ClipboardHistory;
+class HotKeys;
+class Sounds;
+class Store;
+class Toast;
+struct Item;
+
+// Capturing: a selection through the overlay (at most one at a time), the whole screen at
+// once, and what each finished capture does. Recognition, description and sharing are handed
+// on to the flows that do them. GUI thread only.
+class CaptureFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where a finished capture goes when its action is not a copy or a save.
+    struct Followers {
+        std::function<QCoro::Task<>(Item)> ocr;
+        std::function<QCoro::Task<>(Item)> describe;
+        std::function<QCoro::Task<>(Item)> share;
+    };
+
+    CaptureFlow(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, HotKeys &hotKeys,
+                Followers followers, QObject *parent = nullptr);
+
+    // Closes an open overlay, or grabs the screen under the pointer and opens one on it (with
+    // `region`), or files the whole screen at once (without).
+    QCoro::Task<> startCapture(bool region, std::optional<ShotAction> autoAction);
+    QCoro::Task<> finish(ShotAction action, QByteArray data);
+    void cancelCapture();
+
+    // Whether a capture is between its command and its overlay (or its filing).
+    bool isStarting() const { return m_isStartingCapture; }
+    CaptureOverlay *overlay() const { return m_overlay; }
+
+    // The folder "Zivozodu" in the user's Pictures folder.
+    static QString picturesFolder();
+    // "Screenshot yyyy-MM-dd HH.mm.ss.png" in `folder`, never the name of a file already there.
+    static QString uniqueScreenshotPath(const QString &folder, const QDateTime &when);
+
+private:
+    bool overlayActive() const;
+
+    Store &m_store;
+    ClipboardHistory &m_clipboard;
+    Toast &m_toast;
+    Sounds &m_sounds;
+    HotKeys &m_hotKeys;
+    Followers m_followers;
+    QPointer<CaptureOverlay> m_overlay;
+    bool m_isStartingCapture = false;
+};
+
+// The text shown when the screen could not be read.
+QString screenUnreadableMessage();

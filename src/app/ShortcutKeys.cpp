@@ -1,0 +1,44 @@
+#include "app/ShortcutKeys.h"
+
+#include "services/HotKeys.h"
+#include "services/ui/Toast.h"
+
+#include <QPointer>
+
+ShortcutKeys::ShortcutKeys(HotKeys &hotKeys, ShortcutSettings &shortcuts, Toast &toast, ActionHandler run, QObject *parent)
+    : QObject(parent)
+    , m_hotKeys(hotKeys)
+    , m_shortcuts(shortcuts)
+    , m_toast(toast)
+    , m_run(std::move(run))
+{
+}
+
+void ShortcutKeys::setup()
+{
+    apply();
+    if (m_following)
+        return;
+    m_following = true;
+    connect(&m_shortcuts, &ShortcutSettings::shortcutsChanged, this, [this] {
+        apply();
+        emit applied();
+    });
+}
+
+void ShortcutKeys::apply()
+{
+    for (ShortcutAction action : allShortcutActions) {
+        const Shortcut shortcut = Shortcuts::shortcut(action);
+        QPointer<ShortcutKeys> self(this);
+        const bool registered = m_hotKeys.registerKey(Shortcuts::hotKeyId(action), quint32(shortcut.keyCode),
+                                                      quint32(shortcut.modifiers), [self, action] {
+                                                          if (self && self->m_run)
+                                                              self->m_run(action);
+                                                      });
+        if (!registered)
+            m_toast.show(QStringLiteral("Atalho %1 (%2) já está em uso por outro app")
+                             .arg(shortcut.display(), Shortcuts::title(action)),
+                         QStringLiteral("exclamationmark.triangle.fill"));
+    }
+}
