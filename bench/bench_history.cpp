@@ -4,6 +4,7 @@
 #include "BenchUtil.h"
 
 #include "app/AppDelegate.h"
+#include "app/Services.h"
 #include "library/HistoryIndex.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
@@ -167,14 +168,17 @@ int main(int argc, char *argv[])
     const QString dir = home.path() + "/library";
     std::printf("building a library of 500 4K screenshots and 50 videos…\n");
     buildLibrary(dir, 500, 50);
-    Store store(dir);
-    AppDelegate delegate(store);
+    Services::Options options;
+    options.libraryDirectory = dir;
+    options.globalKeys = false;
+    Services services(std::move(options));
+    AppDelegate delegate(services);
     const double rssBefore = residentMB();
 
     // First paint.
     const auto shown = std::chrono::steady_clock::now();
     delegate.showHistory();
-    HistoryView *view = delegate.historyWindow->findChild<HistoryView *>();
+    HistoryView *view = delegate.library().window()->findChild<HistoryView *>();
     CardGrid *grid = view->imageGrid();
     PaintCounter counter;
     grid->viewport()->installEventFilter(&counter);
@@ -187,7 +191,7 @@ int main(int argc, char *argv[])
     const double firstThumbnails = microsSince(shown) / 1000.0;
     if (snapshotAt >= 0 && snapshotAt + 1 < args.size()) {
         pump([] { return false; }, 200);
-        delegate.historyWindow->grab().save(args[snapshotAt + 1]);
+        delegate.library().window()->grab().save(args[snapshotAt + 1]);
     }
 
     // Scroll from top to bottom, one wheel step (120 px) per 16 ms frame.

@@ -5,6 +5,8 @@
 #include "BenchUtil.h"
 
 #include "overlay/CaptureOverlay.h"
+#include "platform/GlobalKeys.h"
+#include "services/HotKeys.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/ResultRenderer.h"
@@ -71,8 +73,9 @@ void benchScreen()
     const QImage frozen = desktopImage(points * scale);
     std::vector<double> firstFrames;
     std::vector<double> dragRepaints;
+    HotKeys hotKeys(platform::createGlobalKeys());
     for (int round = 0; round < 5; ++round) {
-        CaptureOverlay overlay;
+        CaptureOverlay overlay(hotKeys);
         Waiter waiter;
         const auto start = std::chrono::steady_clock::now();
         overlay.present(screen, frozen, std::nullopt, [](ShotAction, const QByteArray &) {});

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "Await.h"
 
 #include "FakeProviderServer.h"
 #include "SecretServiceDaemon.h"
@@ -19,11 +20,6 @@
 Q_DECLARE_METATYPE(Outcome<QString>)
 
 namespace {
-
-Outcome<QString> await(QCoro::Task<Outcome<QString>> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 QString describeOutcome(const Outcome<QString> &outcome)
 {

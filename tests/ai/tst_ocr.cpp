@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "Await.h"
 
 #include "ai/OCR.h"
 #include "ai/TextEngine.h"
@@ -14,13 +15,6 @@
 #include <omp.h>
 
 #include <thread>
-
-// Runs a coroutine to completion on the test's event loop.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 class TestOCR : public QObject
 {

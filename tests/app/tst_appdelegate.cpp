@@ -1,8 +1,8 @@
 #include "TestMain.h"
+#include "TestServices.h"
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
-#include "library/Store.h"
 #include "services/Trace.h"
 
 #include <QApplication>
@@ -19,12 +19,13 @@ private slots:
     void startupLineAndActivation()
     {
         QTemporaryDir library;
-        Store store(library.path());
-        AppDelegate delegate(store);
-        QCOMPARE(delegate.isStartingCapture, false);
-        QVERIFY(!delegate.statusItem && !delegate.overlay && !delegate.historyWindow);
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        QVERIFY(!delegate.statusMenu().trayIcon() && !delegate.library().window());
 
         delegate.applicationDidFinishLaunching();
+        QVERIFY(delegate.statusMenu().trayIcon() && delegate.statusMenu().trayIcon()->isVisible());
+        QVERIFY(delegate.clipboard().isPolling());
         const QString first = traceText().section('\n', 0, 0);
         QVERIFY2(first.endsWith(" === Zivozodu iniciado · " + operatingSystemVersionString() + " · telas=1"),
                  qPrintable(first));
@@ -44,12 +45,6 @@ private slots:
         QWindowSystemInterface::handleApplicationStateChanged(Qt::ApplicationHidden);
         QCoreApplication::processEvents();
         QCOMPARE(traceText().count(" app inativo"), 1); // hidden after inactive is no new line
-    }
-
-    void startupLineFormat()
-    {
-        QCOMPARE(startupLine("Debian GNU/Linux 12 (bookworm) Linux 6.1.0", 2),
-                 QString::fromUtf8("=== Zivozodu iniciado · Debian GNU/Linux 12 (bookworm) Linux 6.1.0 · telas=2"));
     }
 };
 

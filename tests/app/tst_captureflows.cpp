@@ -1,11 +1,11 @@
 #include "TestMain.h"
+#include "TestServices.h"
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
-#include "services/ui/Toast.h"
 #include "services/Trace.h"
 
 #include <QApplication>
@@ -27,14 +27,15 @@ private slots:
     void commandDuringTheGrabIsDropped()
     {
         QTemporaryDir library;
-        Store store(library.path());
-        AppDelegate delegate(store);
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        const Store &store = services.store;
         const qsizetype grabsBefore = traceText().count(QStringLiteral("screenImage: "));
 
         delegate.captureFull();
-        QVERIFY(delegate.isStartingCapture); // waiting for the grab
+        QVERIFY(delegate.capture().isStarting()); // waiting for the grab
         delegate.captureFull();
-        QTRY_VERIFY(!delegate.isStartingCapture);
+        QTRY_VERIFY(!delegate.capture().isStarting());
         QTest::qWait(300); // a second capture, had it started, would finish within this
         QCOMPARE(store.items().size(), 1);
         const QString log = traceText();
@@ -46,37 +47,39 @@ private slots:
         // The guard is released with the first capture: the next command captures again.
         delegate.captureFull();
         QTRY_COMPARE(store.items().size(), 2);
-        QTRY_VERIFY(!delegate.isStartingCapture);
+        QTRY_VERIFY(!delegate.capture().isStarting());
     }
 
     void saveReportsWhetherTheFileWasWritten()
     {
         QTemporaryDir library;
-        Store store(library.path());
-        AppDelegate delegate(store);
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        const Store &store = services.store;
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         const QByteArray png = *pngData(image);
-        const auto toast = [] { return Toast::panel() ? Toast::panel()->accessibleName() : QString(); };
+        const auto toast = [&] { return services.toast.panel() ? services.toast.panel()->accessibleName() : QString(); };
+        const QString picturesFolder = CaptureFlow::picturesFolder();
 
         // A file where the folder should be: nothing can be saved under it.
-        QVERIFY(QDir().mkpath(QFileInfo(AppDelegate::picturesFolder()).path()));
-        QFile blocker(AppDelegate::picturesFolder());
+        QVERIFY(QDir().mkpath(QFileInfo(picturesFolder).path()));
+        QFile blocker(picturesFolder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QCoro::waitFor(delegate.finish(ShotAction::save, png));
         QCOMPARE(toast(), QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"));
         QVERIFY(traceText().contains(QStringLiteral("finish: não foi possível gravar ")));
         QCOMPARE(store.items().size(), 1); // the picture is still kept, and copied
-        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
+        QCOMPARE(delegate.clipboard().lastChangeCount(), services.pasteboard.changeCount());
         QVERIFY(Pasteboard::image());
 
         QVERIFY(blocker.remove());
         QCoro::waitFor(delegate.finish(ShotAction::save, png));
         QCOMPARE(toast(), QStringLiteral("Salvo em Imagens/Zivozodu e copiado"));
-        const QStringList saved = QDir(AppDelegate::picturesFolder()).entryList(QDir::Files);
+        const QStringList saved = QDir(picturesFolder).entryList(QDir::Files);
         QCOMPARE(saved.size(), 1);
-        QFile file(AppDelegate::picturesFolder() + u'/' + saved.first());
+        QFile file(picturesFolder + u'/' + saved.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), png);
     }
@@ -86,12 +89,12 @@ private slots:
         QTemporaryDir folder;
         const QDateTime when(QDate(2026, 12, 16), QTime(10, 42, 7));
         const QString first = folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07.png");
-        QCOMPARE(AppDelegate::uniqueScreenshotPath(folder.path(), when), first);
+        QCOMPARE(CaptureFlow::uniqueScreenshotPath(folder.path(), when), first);
         for (const QString &taken : {first, folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07 (2).png")}) {
             QFile file(taken);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(AppDelegate::uniqueScreenshotPath(folder.path(), when),
+        QCOMPARE(CaptureFlow::uniqueScreenshotPath(folder.path(), when),
                  folder.path() + QStringLiteral("/Screenshot 2026-12-16 10.42.07 (3).png"));
     }
 };

@@ -1,6 +1,6 @@
 #include "TestMain.h"
 
-#include "app/AppDelegate.h"
+#include "app/ClipboardHistory.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
 
@@ -16,13 +16,14 @@ class ClipboardMonitorTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_scratch;
+    Pasteboard m_pasteboard;
     std::unique_ptr<QProcess> m_owner;
     int m_offers = 0;
 
     // Another program takes the clipboard with these formats (type -> bytes).
     void offer(const QList<QPair<QString, QByteArray>> &formats)
     {
-        const qint64 before = Pasteboard::changeCount();
+        const qint64 before = m_pasteboard.changeCount();
         QStringList arguments;
         for (int i = 0; i < formats.size(); ++i) {
             const QString path = m_scratch.filePath(QStringLiteral("offer%1-format%2").arg(++m_offers).arg(i));
@@ -36,7 +37,7 @@ class ClipboardMonitorTest : public QObject
         auto owner = std::make_unique<QProcess>();
         owner->start(QStringLiteral(CLIPBOARD_OFFER_BINARY), arguments);
         QVERIFY(owner->waitForReadyRead(10000));
-        QTRY_VERIFY(Pasteboard::changeCount() > before && Pasteboard::types().contains(formats.first().first));
+        QTRY_VERIFY(m_pasteboard.changeCount() > before && Pasteboard::types().contains(formats.first().first));
         release();
         m_owner = std::move(owner);
     }
@@ -72,14 +73,14 @@ private slots:
         Store store(library.path());
 
         offer({{"text/plain", "já estava lá"}});
-        AppDelegate delegate(store); // content present at start-up is never imported
-        delegate.pollClipboard();
+        ClipboardHistory history(store, m_pasteboard); // content present at start-up is never imported
+        history.poll();
         QVERIFY(store.items().isEmpty());
 
         const QList<QByteArray> copies = {"A", "A", "B", "A"};
         for (const QByteArray &text : copies) {
             offer({{"text/plain;charset=utf-8", text}, {"text/plain", text}});
-            delegate.pollClipboard();
+            history.poll();
         }
         QCOMPARE(store.items().size(), 3);
         QCOMPARE(store.items().first().text, QStringLiteral("A"));
@@ -87,10 +88,10 @@ private slots:
 
         // Untrimmed text is kept as copied; blank text is not stored.
         offer({{"text/plain", "  linha com espaços \n"}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().first().text, QStringLiteral("  linha com espaços \n"));
         offer({{"text/plain", "   "}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().size(), 4);
     }
 
@@ -108,9 +109,9 @@ private slots:
         QFETCH(QByteArray, value);
         QTemporaryDir library;
         Store store(library.path());
-        AppDelegate delegate(store);
+        ClipboardHistory history(store, m_pasteboard);
         offer({{"text/plain", "s3nh4"}, {marker, value}});
-        delegate.pollClipboard();
+        history.poll();
         QVERIFY(store.items().isEmpty());
     }
 
@@ -118,12 +119,12 @@ private slots:
     {
         QTemporaryDir library;
         Store store(library.path());
-        AppDelegate delegate(store);
+        ClipboardHistory history(store, m_pasteboard);
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(QColor(200, 30, 60));
 
         offer({{"image/tiff", encoded(image, "tiff")}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().size(), 1);
         QCOMPARE(store.items().first().kind, ItemKind::clipboardImage);
         QImage stored(*store.url(store.items().first()), "PNG");
@@ -131,18 +132,18 @@ private slots:
 
         // Text and image together: stored as text only. Blank text with an image: the image.
         offer({{"text/plain", "legenda"}, {"image/png", encoded(image, "png")}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().first().kind, ItemKind::clipboardText);
         const QByteArray png = encoded(image, "png");
         offer({{"text/plain", " "}, {"image/png", png}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().size(), 3);
         QFile file(*store.url(store.items().first()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), png);
 
         offer({{"image/tiff", "not a tiff"}});
-        delegate.pollClipboard();
+        history.poll();
         QCOMPARE(store.items().size(), 3);
     }
 
@@ -150,14 +151,14 @@ private slots:
     {
         QTemporaryDir library;
         Store store(library.path());
-        AppDelegate delegate(store);
-        delegate.lastChangeCount = Pasteboard::writeText(QStringLiteral("texto reconhecido"));
-        delegate.pollClipboard();
+        ClipboardHistory history(store, m_pasteboard);
+        history.copyText(QStringLiteral("texto reconhecido"));
+        history.poll();
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
-        delegate.lastChangeCount = Pasteboard::writePng(encoded(image, "png"));
+        history.copyImage(encoded(image, "png"));
         QTest::qWait(1500); // late notifications of the program's own ownership change
-        delegate.pollClipboard();
+        history.poll();
         QVERIFY(store.items().isEmpty());
 
         // What the program wrote really is on the clipboard for other programs.
@@ -169,9 +170,9 @@ private slots:
         QCOMPARE(QImage::fromData(offered, "PNG").convertToFormat(QImage::Format_RGB32), image);
 
         // Bytes that are no image leave the clipboard empty, and the write is still the program's.
-        delegate.lastChangeCount = Pasteboard::writePng("not a png");
+        history.copyImage("not a png");
         QVERIFY(Pasteboard::types().isEmpty());
-        delegate.pollClipboard();
+        history.poll();
         QVERIFY(store.items().isEmpty());
     }
 
@@ -179,9 +180,9 @@ private slots:
     {
         QTemporaryDir library;
         Store store(library.path());
-        AppDelegate delegate(store);
-        delegate.startClipboardMonitor();
-        QCOMPARE(delegate.clipTimer->interval(), 600);
+        ClipboardHistory history(store, m_pasteboard);
+        history.start();
+        QVERIFY(history.isPolling());
         offer({{"text/plain", "copiado em outro programa"}});
         QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3000);
     }

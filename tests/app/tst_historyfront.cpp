@@ -1,8 +1,8 @@
 // On a real desktop: the library window comes in front of the application the user is in.
 #include "TestMain.h"
+#include "TestServices.h"
 
 #include "app/AppDelegate.h"
-#include "library/Store.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -32,8 +32,8 @@ private slots:
     void comesInFrontOfAnotherApplication()
     {
         QTemporaryDir dir;
-        Store store(dir.path());
-        AppDelegate delegate(store);
+        Services services(testServices(dir.path()));
+        AppDelegate delegate(services);
 
         // Another program's window, focused.
         QProcess other;
@@ -47,21 +47,21 @@ private slots:
         QTRY_COMPARE(activeWindow(), otherWindow.toULongLong());
 
         delegate.showHistory();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.historyWindow->winId()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.library().window()->winId()), 5000);
 
         // Again after the user went back to the other program and closed the library.
         xdotool({"windowactivate", "--sync", otherWindow});
         QTRY_COMPARE(activeWindow(), otherWindow.toULongLong());
-        delegate.historyWindow->close();
+        delegate.library().window()->close();
         delegate.showHistory();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.historyWindow->winId()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.library().window()->winId()), 5000);
 
         // And when it is open but behind the other program.
         xdotool({"windowactivate", "--sync", otherWindow});
         QTRY_COMPARE(activeWindow(), otherWindow.toULongLong());
-        QVERIFY(delegate.historyWindow->isVisible());
+        QVERIFY(delegate.library().window()->isVisible());
         delegate.showHistory();
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.historyWindow->winId()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), qulonglong(delegate.library().window()->winId()), 5000);
 
         other.kill();
         other.waitForFinished();

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TestServices.h"
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
@@ -6,7 +7,6 @@
 #include "library/Store.h"
 #include "library/ui/HistoryView.h"
 #include "services/Pasteboard.h"
-#include "services/ui/Toast.h"
 #include "services/ui/ToastPanel.h"
 #include "services/Trace.h"
 
@@ -18,9 +18,9 @@
 #include <QTemporaryDir>
 
 namespace {
-QString toastText()
+QString toastText(const Services &services)
 {
-    auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
+    auto *panel = qobject_cast<ToastPanel *>(services.toast.panel());
     return panel ? panel->shownText() : QString();
 }
 
@@ -51,17 +51,23 @@ private slots:
     void oneWindowCreatedOnceAndReused()
     {
         QTemporaryDir dir;
-        Store store(dir.path());
-        AppDelegate delegate(store);
-        QVERIFY(!delegate.historyWindow);
+        Services services(testServices(dir.path()));
+        Store &store = services.store;
+        AppDelegate delegate(services);
+        QVERIFY(!delegate.library().window());
 
         delegate.showHistory();
-        QPointer<QWidget> window = delegate.historyWindow;
+        QPointer<QWidget> window = delegate.library().window();
         QVERIFY(window);
         QVERIFY(window->isWindow());
         QCOMPARE(window->windowTitle(), QString::fromUtf8("Zivozodu — Biblioteca"));
         QCOMPARE(window->size(), QSize(820, 560));
         QVERIFY(window->findChild<HistoryView *>());
+        // The window follows a changed shortcut at once.
+        const Shortcut changed {35, 0x1000 | 0x0200, "P"};
+        services.shortcuts.setShortcut(ShortcutAction::region, changed);
+        QVERIFY(window->findChild<HistoryView *>()->shownEmptyText().contains(changed.display()));
+        services.shortcuts.reset(ShortcutAction::region);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(QApplication::activeWindow(), window.data());
 
@@ -73,7 +79,7 @@ private slots:
         QVERIFY(!window->isVisible());
 
         delegate.showHistory();
-        QCOMPARE(delegate.historyWindow.data(), window.data());
+        QCOMPARE(delegate.library().window(), window.data());
         QVERIFY(window->isVisible());
         QCOMPARE(window->pos(), where);
         QCOMPARE(window->findChild<HistoryView *>()->tab(), HistoryView::Tab::texts); // state survives
@@ -84,45 +90,47 @@ private slots:
     void copyCallbacksWriteTheClipboard()
     {
         QTemporaryDir dir;
-        Store store(dir.path());
-        AppDelegate delegate(store);
+        Services services(testServices(dir.path()));
+        Store &store = services.store;
+        AppDelegate delegate(services);
         delegate.showHistory();
-        HistoryView *view = delegate.historyWindow->findChild<HistoryView *>();
+        HistoryView *view = delegate.library().window()->findChild<HistoryView *>();
 
         const QByteArray png = samplePng();
         const Item image = store.addImage(png, ItemKind::screenshot);
         view->onCopyImage(image);
-        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
+        QCOMPARE(delegate.clipboard().lastChangeCount(), services.pasteboard.changeCount());
         QCOMPARE(QApplication::clipboard()->mimeData()->data("image/png"), png);
-        QCOMPARE(toastText(), QStringLiteral("Imagem copiada"));
-        Toast::hide();
+        QCOMPARE(toastText(services), QStringLiteral("Imagem copiada"));
+        services.toast.hide();
 
         // A missing file does nothing.
-        const qint64 before = delegate.lastChangeCount;
+        const qint64 before = delegate.clipboard().lastChangeCount();
         QFile::remove(*store.url(image));
         view->onCopyImage(image);
         Item noFile = image;
         noFile.file.reset();
         view->onCopyImage(noFile);
-        QCOMPARE(delegate.lastChangeCount, before);
-        QCOMPARE(Pasteboard::changeCount(), before);
-        QCOMPARE(Toast::panel(), nullptr);
+        QCOMPARE(delegate.clipboard().lastChangeCount(), before);
+        QCOMPARE(services.pasteboard.changeCount(), before);
+        QCOMPARE(services.toast.panel(), nullptr);
 
         view->onCopyText(QString::fromUtf8("https://link.example/ç"));
         QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("https://link.example/ç"));
-        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
-        QVERIFY(delegate.lastChangeCount > before);
-        QCOMPARE(toastText(), QStringLiteral("Texto copiado"));
-        Toast::hide();
+        QCOMPARE(delegate.clipboard().lastChangeCount(), services.pasteboard.changeCount());
+        QVERIFY(delegate.clipboard().lastChangeCount() > before);
+        QCOMPARE(toastText(services), QStringLiteral("Texto copiado"));
+        services.toast.hide();
     }
 
     void playOpensTheVideoAndFlowsRunOn()
     {
         QTemporaryDir dir;
-        Store store(dir.path());
-        AppDelegate delegate(store);
+        Services services(testServices(dir.path()));
+        Store &store = services.store;
+        AppDelegate delegate(services);
         delegate.showHistory();
-        HistoryView *view = delegate.historyWindow->findChild<HistoryView *>();
+        HistoryView *view = delegate.library().window()->findChild<HistoryView *>();
         UrlRecorder urls;
         QDesktopServices::setUrlHandler("file", &urls, "open");
 
@@ -134,15 +142,15 @@ private slots:
         // The flows start at once and run on after the callbacks return.
         const Item image = store.addImage(samplePng(), ItemKind::screenshot);
         view->onDescribe(image);
-        QCOMPARE(toastText(), QStringLiteral("Analisando com Apple Vision…"));
+        QCOMPARE(toastText(services), QStringLiteral("Analisando localmente…"));
         const auto described = [&] {
             return std::any_of(store.items().begin(), store.items().end(),
                                [](const Item &item) { return item.kind == ItemKind::ai && item.source == QStringLiteral("Nativo"); });
         };
         QTRY_VERIFY_WITH_TIMEOUT(described(), 30'000);
         view->onOCR(image);
-        QCOMPARE(toastText(), QStringLiteral("Reconhecendo texto…"));
-        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Nenhum texto encontrado"), 30'000); // a plain colour
+        QCOMPARE(toastText(services), QStringLiteral("Reconhecendo texto…"));
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(services), QStringLiteral("Nenhum texto encontrado"), 30'000); // a plain colour
         QCOMPARE(store.items().size(), 3);
 
         view->onShare(image);
@@ -155,16 +163,19 @@ private slots:
     void callbacksOutliveTheDelegateSafely()
     {
         QTemporaryDir dir;
-        Store store(dir.path());
+        Services services(testServices(dir.path()));
         std::function<void(const QString &)> copyText;
+        QPointer<QWidget> window;
         {
-            AppDelegate delegate(store);
+            AppDelegate delegate(services);
             delegate.showHistory();
-            copyText = delegate.historyWindow->findChild<HistoryView *>()->onCopyText;
+            window = delegate.library().window();
+            copyText = window->findChild<HistoryView *>()->onCopyText;
         }
-        const qint64 before = Pasteboard::changeCount();
+        QVERIFY(!window); // the window goes with the program's hub
+        const qint64 before = services.pasteboard.changeCount();
         copyText("depois");
-        QCOMPARE(Pasteboard::changeCount(), before);
+        QCOMPARE(services.pasteboard.changeCount(), before);
     }
 };
 

@@ -1,31 +1,26 @@
 #include "TestMain.h"
 
+#include "TestServices.h"
+
 #include "app/AppDelegate.h"
-#include "library/Store.h"
-#include "recording/Recorder.h"
 #include "services/Preferences.h"
-#include "services/ui/Toast.h"
 #include "services/ui/ToastPanel.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 // The tray indicator driven by a real recording of the private desktop.
 class RecordingIndicatorTest : public QObject
 {
     Q_OBJECT
 
-    static QString recordTitle(const AppDelegate &delegate) { return delegate.menu()->actions().at(6)->text(); }
+    static QString recordTitle(AppDelegate &delegate) { return delegate.statusMenu().menu()->actions().at(6)->text(); }
     static QImage iconImage(const QSystemTrayIcon *tray)
     {
         const QList<QSize> sizes = tray->icon().availableSizes();
         return tray->icon().pixmap(sizes.isEmpty() ? QSize(22, 22) : sizes.first()).toImage();
-    }
-    static QString toastText()
-    {
-        auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
-        return panel ? panel->shownText() : QString();
     }
 
 private slots:
@@ -33,10 +28,15 @@ private slots:
     {
         Preferences::set(Preferences::Keys::recSystem, false);
         Preferences::set(Preferences::Keys::recMic, false);
-        AppDelegate delegate(Store::shared());
-        delegate.setupMenu();
-        connect(&Recorder::shared(), &Recorder::stateChanged, &delegate, &AppDelegate::recordingStateChanged);
-        QSystemTrayIcon *tray = delegate.statusItem;
+        QTemporaryDir library;
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        const auto toastText = [&services] {
+            auto *panel = qobject_cast<ToastPanel *>(services.toast.panel());
+            return panel ? panel->shownText() : QString();
+        };
+        delegate.applicationDidFinishLaunching();
+        QSystemTrayIcon *tray = delegate.statusMenu().trayIcon();
         QVERIFY(tray);
         const QImage idle = iconImage(tray);
         QVERIFY(!idle.isNull());
@@ -44,10 +44,10 @@ private slots:
         QCOMPARE(recordTitle(delegate), QStringLiteral("Gravar tela (iniciar/parar)"));
 
         delegate.toggleRecording();
-        QTRY_VERIFY_WITH_TIMEOUT(Recorder::shared().isRecording(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(services.recorder.isRecording(), 15000);
         QTRY_COMPARE(toastText(), QStringLiteral("Gravando… use o atalho ou o menu para parar"));
         QCOMPARE(recordTitle(delegate), QStringLiteral("Parar gravação"));
-        QVERIFY(delegate.recTimer);
+        QVERIFY(delegate.statusMenu().isTicking());
         QVERIFY(iconImage(tray) != idle); // the red dot, before the first tick
         // The first tick shows the elapsed time in the tooltip and beside the dot.
         QTRY_VERIFY_WITH_TIMEOUT(tray->toolTip().startsWith(QStringLiteral("Zivozodu — 0:0")), 1500);
@@ -55,13 +55,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tray->toolTip(), QStringLiteral("Zivozodu — 0:02"), 4000);
 
         delegate.toggleRecording();
-        QTRY_VERIFY(!Recorder::shared().isRecording());
+        QTRY_VERIFY(!services.recorder.isRecording());
         QCOMPARE(tray->toolTip(), QStringLiteral("Zivozodu"));
         QCOMPARE(iconImage(tray), idle);
-        QVERIFY(!delegate.recTimer);
+        QVERIFY(!delegate.statusMenu().isTicking());
         QCOMPARE(recordTitle(delegate), QStringLiteral("Gravar tela (iniciar/parar)"));
-        QTRY_COMPARE_WITH_TIMEOUT(Store::shared().items().size(), 1, Recorder::finishFallbackMs + 1000);
-        QCOMPARE(Store::shared().items().first().source, QStringLiteral("sem áudio"));
+        QTRY_COMPARE_WITH_TIMEOUT(services.store.items().size(), 1, Recorder::finishFallbackMs + 1000);
+        QCOMPARE(services.store.items().first().source, QStringLiteral("sem áudio"));
         QTRY_VERIFY(toastText().startsWith(QStringLiteral("Gravação salva na biblioteca (0:0")));
         QCOMPARE(tray->toolTip(), QStringLiteral("Zivozodu")); // filing leaves the indicator idle
     }

@@ -1,9 +1,9 @@
 #include "TestMain.h"
 
+#include "TestServices.h"
+
 #include "app/AppDelegate.h"
-#include "library/Store.h"
 #include "services/Pasteboard.h"
-#include "services/Preferences.h"
 #include "services/Trace.h"
 #include "settings/Shortcut.h"
 
@@ -29,30 +29,35 @@ private slots:
     void menuListsEveryCommandWithItsShortcut()
     {
         QTemporaryDir library;
-        Store store(library.path());
-        AppDelegate delegate(store);
-        Shortcuts::setShortcut(ShortcutAction::full, Shortcut {96, 2048, "F5"});
-        delegate.setupMenu();
-        QVERIFY(delegate.menu());
-        QCOMPARE(titles(delegate.menu()),
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        services.shortcuts.setShortcut(ShortcutAction::full, Shortcut {96, 2048, "F5"});
+        delegate.applicationDidFinishLaunching();
+        StatusMenu &status = delegate.statusMenu();
+        QVERIFY(status.menu());
+        QCOMPARE(titles(status.menu()),
                  (QStringList {"Sobre o Zivozodu", "---", "Capturar seleção", "Capturar tela inteira",
                                "OCR de uma seleção", "Descrever seleção com IA", "Gravar tela (iniciar/parar)", "---",
                                "Abrir biblioteca…", "---", "Cancelar captura em andamento", "Diagnóstico",
                                "Ajustes…", "---", "Sair do Zivozodu"}));
-        const QList<QAction *> actions = delegate.menu()->actions();
+        const QList<QAction *> actions = status.menu()->actions();
         QCOMPARE(actions[2]->shortcut(), QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_P));
         QVERIFY(actions[3]->shortcut().isEmpty()); // "F5" is not a one-character key
         QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_H));
         QVERIFY(!actions[12]->isEnabled()); // "Ajustes…" until the settings window exists
         QCOMPARE(titles(actions[11]->menu()),
-                 (QStringList {"Revelar log no Finder", "Copiar últimas 200 linhas do log"}));
+                 (QStringList {"Revelar log no gerenciador de arquivos", "Copiar últimas 200 linhas do log"}));
 
         // A changed shortcut rebuilds the menu with the new label.
-        QPointer<QMenu> previous = delegate.menu();
-        delegate.setupHotKeys();
-        Shortcuts::reset(ShortcutAction::full);
-        QVERIFY(delegate.menu() != previous.data());
-        QCOMPARE(delegate.menu()->actions()[3]->shortcut(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_F));
+        QPointer<QMenu> previous = status.menu();
+        services.shortcuts.reset(ShortcutAction::full);
+        QVERIFY(status.menu() != previous.data());
+        QCOMPARE(status.menu()->actions()[3]->shortcut(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_F));
+
+        // The old menu goes once control is back in the event loop: one of its own actions
+        // may be what rebuilt it.
+        QVERIFY(previous);
+        QTRY_VERIFY(!previous);
     }
 
     void copyLogPutsTheTailOnTheClipboard()
@@ -68,13 +73,12 @@ private slots:
         }
         log.close();
         QTemporaryDir library;
-        Store store(library.path());
-        AppDelegate delegate(store);
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
         delegate.copyLog();
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected);
-        QCOMPARE(delegate.lastChangeCount, Pasteboard::changeCount());
-        delegate.pollClipboard();
-        QVERIFY(store.items().isEmpty()); // the program's own copy is not history
+        delegate.clipboard().poll();
+        QVERIFY(services.store.items().isEmpty()); // the program's own copy is not history
     }
 };
 

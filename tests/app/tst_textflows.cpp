@@ -1,15 +1,14 @@
 #include "TestMain.h"
 
-#include "../ai/FakeProviderServer.h"
-#include "../ai/SecretServiceDaemon.h"
+#include "FakeProviderServer.h"
+#include "SecretServiceDaemon.h"
+#include "TestServices.h"
 
-#include "ai/ui/OCRResultWindow.h"
 #include "app/AppDelegate.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
 #include "services/Preferences.h"
-#include "services/ui/Toast.h"
 
 #include <QApplication>
 #include <QFont>
@@ -32,7 +31,7 @@ class TestTextFlows : public QObject
 
     SecretServiceDaemon m_daemon;
     QTemporaryDir m_dir;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Services> m_services;
     std::unique_ptr<AppDelegate> m_delegate;
 
     Item textShot(const QStringList &lines)
@@ -47,17 +46,20 @@ class TestTextFlows : public QObject
         for (int i = 0; i < lines.size(); ++i)
             painter.drawText(QPointF(30, 60 + 44 * i), lines[i]);
         painter.end();
-        return m_store->addImage(*pngData(image), ItemKind::screenshot);
+        return m_services->store.addImage(*pngData(image), ItemKind::screenshot);
     }
 
     Item blankShot()
     {
         QImage image(600, 300, QImage::Format_RGB32);
         image.fill(QColor(240, 240, 240));
-        return m_store->addImage(*pngData(image), ItemKind::screenshot);
+        return m_services->store.addImage(*pngData(image), ItemKind::screenshot);
     }
 
-    static QString toastText() { return Toast::panel() ? Toast::panel()->accessibleName() : QString(); }
+    QString toastText() const
+    {
+        return m_services->toast.panel() ? m_services->toast.panel()->accessibleName() : QString();
+    }
 
     void useCustomProvider(const FakeProviderServer &server)
     {
@@ -79,17 +81,16 @@ private slots:
     void init()
     {
         Preferences::set(Preferences::Keys::activeProvider, QString());
-        m_store = std::make_unique<Store>(m_dir.filePath(QTest::currentTestFunction()));
-        m_delegate = std::make_unique<AppDelegate>(*m_store);
+        m_services = std::make_unique<Services>(testServices(m_dir.filePath(QTest::currentTestFunction())));
+        m_delegate = std::make_unique<AppDelegate>(*m_services);
         // Something else on the clipboard first, so every write is seen to replace it.
-        m_delegate->lastChangeCount = Pasteboard::writeText(QStringLiteral("antes"));
+        m_delegate->clipboard().copyText(QStringLiteral("antes"));
     }
 
     void cleanup()
     {
-        delete OCRResultWindow::window(); // closing keeps it; each case starts without one
-        m_delegate.reset();
-        m_store.reset();
+        m_delegate.reset(); // the result window goes with it
+        m_services.reset();
     }
 
     void recognisedTextGoesToClipboardLibraryAndWindow()
@@ -102,14 +103,14 @@ private slots:
 
         const QString expected = lines.join(u'\n');
         QCOMPARE(Pasteboard::text().value_or(QString()), expected);
-        QCOMPARE(m_delegate->lastChangeCount, Pasteboard::changeCount());
-        QCOMPARE(m_store->items().size(), 2);
-        const Item stored = m_store->items().first();
+        QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
+        QCOMPARE(m_services->store.items().size(), 2);
+        const Item stored = m_services->store.items().first();
         QCOMPARE(stored.kind, ItemKind::ocr);
         QCOMPARE(stored.text.value_or(QString()), expected);
         QVERIFY(!stored.source);
-        QVERIFY(!Toast::panel()); // hidden before the window opens
-        QWidget *window = OCRResultWindow::window();
+        QVERIFY(!m_services->toast.panel()); // hidden before the window opens
+        QWidget *window = m_delegate->textFlows().resultWindow();
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->findChild<QPlainTextEdit *>()->toPlainText(), expected);
 
@@ -121,12 +122,12 @@ private slots:
         QVERIFY(copy != buttons.end());
         (*copy)->click();
         QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("Total editado"));
-        QCOMPARE(m_delegate->lastChangeCount, Pasteboard::changeCount());
+        QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
         QCOMPARE(toastText(), QStringLiteral("Texto copiado"));
 
         // The program's own copy never comes back as clipboard history.
-        m_delegate->pollClipboard();
-        QCOMPARE(m_store->items().size(), 2);
+        m_delegate->clipboard().poll();
+        QCOMPARE(m_services->store.items().size(), 2);
     }
 
     void blankImageFindsNoText()
@@ -134,19 +135,19 @@ private slots:
         const Item shot = blankShot();
         QCoro::waitFor(m_delegate->runOCR(shot));
         QCOMPARE(toastText(), QStringLiteral("Nenhum texto encontrado"));
-        QCOMPARE(m_store->items().size(), 1);
+        QCOMPARE(m_services->store.items().size(), 1);
         QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
-        QVERIFY(!OCRResultWindow::window());
+        QVERIFY(!m_delegate->textFlows().resultWindow());
     }
 
     void itemWithoutFileDoesNothing()
     {
-        const Item text = m_store->addText(QStringLiteral("só texto"), ItemKind::ocr);
-        Toast::hide();
+        const Item text = m_services->store.addText(QStringLiteral("só texto"), ItemKind::ocr);
+        m_services->toast.hide();
         QCoro::waitFor(m_delegate->runOCR(text));
         QCoro::waitFor(m_delegate->runDescribe(text));
-        QVERIFY(!Toast::panel());
-        QCOMPARE(m_store->items().size(), 1);
+        QVERIFY(!m_services->toast.panel());
+        QCOMPARE(m_services->store.items().size(), 1);
         QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
     }
 
@@ -177,12 +178,12 @@ private slots:
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(toastText(), QStringLiteral("Descrição copiada: ") + first80);
         QCOMPARE(Pasteboard::text().value_or(QString()), description);
-        QCOMPARE(m_delegate->lastChangeCount, Pasteboard::changeCount());
-        const Item stored = m_store->items().first();
+        QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
+        const Item stored = m_services->store.items().first();
         QCOMPARE(stored.kind, ItemKind::ai);
         QCOMPARE(stored.text.value_or(QString()), description);
         QCOMPARE(stored.source.value_or(QString()), QStringLiteral("Personalizado"));
-        QVERIFY(!OCRResultWindow::window()); // a description opens no window
+        QVERIFY(!m_delegate->textFlows().resultWindow()); // a description opens no window
     }
 
     void providerErrorIsToastedAndNothingStored()
@@ -192,7 +193,7 @@ private slots:
         server.answer(500, R"({"error":{"message":"modelo indisponível"}})");
         QCoro::waitFor(m_delegate->runDescribe(textShot({QStringLiteral("Olá")})));
         QCOMPARE(toastText(), QStringLiteral("Personalizado respondeu 500: modelo indisponível"));
-        QCOMPARE(m_store->items().size(), 1);
+        QCOMPARE(m_services->store.items().size(), 1);
         QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
     }
 
@@ -202,10 +203,10 @@ private slots:
         Preferences::set(Preferences::Keys::activeProvider, QStringLiteral("anthropic"));
         const Item shot = textShot({QStringLiteral("Painel de controle")});
         QCoro::Task<> flow = m_delegate->runDescribe(shot);
-        QCOMPARE(toastText(), QStringLiteral("Analisando com Apple Vision…"));
+        QCOMPARE(toastText(), QStringLiteral("Analisando localmente…"));
         QCoro::waitFor(std::move(flow));
 
-        const Item stored = m_store->items().first();
+        const Item stored = m_services->store.items().first();
         QCOMPARE(stored.kind, ItemKind::ai);
         QCOMPARE(stored.source.value_or(QString()), QStringLiteral("Nativo"));
         QVERIFY2(stored.text.value_or(QString()).contains(QStringLiteral("Painel de controle")), qPrintable(stored.text.value_or(QString())));

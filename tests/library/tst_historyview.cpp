@@ -54,7 +54,8 @@ public slots:
 struct Fixture {
     QTemporaryDir dir;
     Store store{dir.filePath("lib")};
-    HistoryView view{store};
+    Toast toast;
+    HistoryView view{store, toast};
     QStringList copiedTexts;
     QList<Item> copiedImages, shared, revoked, played;
 
@@ -92,9 +93,9 @@ struct Fixture {
     }
 };
 
-QString toastText()
+QString toastText(const Toast &toast)
 {
-    auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
+    auto *panel = qobject_cast<ToastPanel *>(toast.panel());
     return panel ? panel->shownText() : QString();
 }
 
@@ -122,7 +123,7 @@ class HistoryViewTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Shortcuts::reset(ShortcutAction::region); }
+    void init() { ShortcutSettings().reset(ShortcutAction::region); }
 
     void emptyStatesFollowTheShortcuts()
     {
@@ -133,7 +134,8 @@ private slots:
                      + Shortcuts::shortcut(ShortcutAction::region).display() + QString::fromUtf8(" para capturar uma seleção."));
         QVERIFY(f.view.shownEmptyText().contains(QString::fromUtf8("⌥⌘P")));
 
-        Shortcuts::setShortcut(ShortcutAction::region, Shortcut{35, 0x1000 | 0x0200, "P"});
+        ShortcutSettings().setShortcut(ShortcutAction::region, Shortcut{35, 0x1000 | 0x0200, "P"});
+        f.view.refresh(); // as the window's host does on every change
         QVERIFY(f.view.shownEmptyText().contains(Shortcut({35, 0x1000 | 0x0200, "P"}).display()));
         QVERIFY(!f.view.shownEmptyText().contains(QString::fromUtf8("⌥⌘P")));
 
@@ -388,22 +390,23 @@ private slots:
     {
         QTemporaryDir dir;
         Store store(dir.filePath("lib"));
+        Toast toast;
         const Item text = store.addText("texto", ItemKind::ocr);
         Item image = store.addImage(png(), ItemKind::screenshot);
 
         answerPanel(dir.filePath("saida.jpg"));
-        Exporter::exportItem(image, store);
-        QCOMPARE(toastText(), QStringLiteral("Exportado: saida.jpg"));
+        Exporter::exportItem(image, store, toast);
+        QCOMPARE(toastText(toast), QStringLiteral("Exportado: saida.jpg"));
         QVERIFY(QFile::exists(dir.filePath("saida.jpg")));
 
         answerPanel(QString()); // cancelled: nothing written, nothing shown
-        Toast::hide();
-        Exporter::exportItem(text, store);
-        QCOMPARE(Toast::panel(), nullptr);
+        toast.hide();
+        Exporter::exportItem(text, store, toast);
+        QCOMPARE(toast.panel(), nullptr);
 
         QFile::remove(*store.url(image));
-        Exporter::exportItemTo(image, dir.filePath("falta.png"), store);
-        QVERIFY(toastText().startsWith(QStringLiteral("Falha ao exportar: ")));
+        Exporter::exportItemTo(image, dir.filePath("falta.png"), store, toast);
+        QVERIFY(toastText(toast).startsWith(QStringLiteral("Falha ao exportar: ")));
 
         UrlRecorder urls; // no file manager on the test bus: the folder is opened instead
         QDesktopServices::setUrlHandler("file", &urls, "open");
@@ -411,15 +414,14 @@ private slots:
         QString acceptLabel;
         answerPanel(dir.filePath("destino"), &acceptLabel);
         QDir().mkpath(dir.filePath("destino"));
-        Exporter::exportAll(store);
+        Exporter::exportAll(store, toast);
         QCOMPARE(acceptLabel, QStringLiteral("Exportar aqui"));
-        QCOMPARE(toastText(), QStringLiteral("1 itens exportados"));
+        QCOMPARE(toastText(toast), QStringLiteral("1 itens exportados"));
         const QStringList made = QDir(dir.filePath("destino")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(made.size(), 1);
         QVERIFY(made.first().startsWith("Zivozodu Export "));
         QTRY_COMPARE(urls.opened, QList<QUrl>({QUrl::fromLocalFile(dir.filePath("destino"))}));
         QDesktopServices::unsetUrlHandler("file");
-        Toast::hide();
     }
 
     void textRowFoldsAndCopies()

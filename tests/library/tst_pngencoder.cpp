@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QBuffer>
 
 namespace {
@@ -54,12 +55,18 @@ private slots:
         QCOMPARE(back.dotsPerMeterX(), image.dotsPerMeterX());
     }
 
-    void levelsTradeSizeForTime()
+    // The level is really handed to the compressor: on screen-like content with some noise,
+    // the slowest level makes a smaller file than the fastest, and both decode the same.
+    void higherLevelsMakeSmallerFiles()
     {
-        const QImage image = pattern({256, 256}, QImage::Format_RGB32);
+        QImage image(256, 256, QImage::Format_RGB32);
+        QRandomGenerator noise(7);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(40 * int(noise.bounded(4)), x & 0xf0, 200));
         const QByteArray fast = *PngEncoder::encode(image, 1);
         const QByteArray small = *PngEncoder::encode(image, 12);
-        QVERIFY(small.size() <= fast.size());
+        QVERIFY2(small.size() < fast.size(), qPrintable(QStringLiteral("%1 ≥ %2").arg(small.size()).arg(fast.size())));
         QCOMPARE(QImage::fromData(small).convertToFormat(QImage::Format_RGB32), image);
     }
 

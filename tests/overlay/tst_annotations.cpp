@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TraceText.h"
 
 #include "OverlayTestSupport.h"
 
@@ -13,16 +14,6 @@
 
 using namespace OverlayInput;
 
-namespace {
-
-bool logged(const QString &message)
-{
-    Trace::flush();
-    const QStringList lines = Trace::tail(60).split(u'\n');
-    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.endsWith(u' ' + message); });
-}
-
-} // namespace
 
 // Annotations, the toolbar and the keyboard of the overlay view.
 class AnnotationsTest : public QObject

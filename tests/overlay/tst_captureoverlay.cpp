@@ -3,6 +3,8 @@
 #include "OverlayTestSupport.h"
 
 #include "overlay/CaptureOverlay.h"
+#include "platform/GlobalKeys.h"
+#include "services/HotKeys.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "services/Trace.h"
@@ -55,6 +57,8 @@ class CaptureOverlayTest : public QObject
 {
     Q_OBJECT
 
+    HotKeys m_hotKeys {nullptr};
+
     std::unique_ptr<CaptureOverlay> overlay;
     double now = 0;
     int callbacks = 0;
@@ -96,7 +100,7 @@ private slots:
         callbacks = 0;
         calledWith.reset();
         calledBytes.clear();
-        overlay = std::make_unique<CaptureOverlay>();
+        overlay = std::make_unique<CaptureOverlay>(m_hotKeys);
         overlay->setClock([this] { return now; });
     }
 
@@ -265,7 +269,7 @@ private slots:
         QVERIFY(!OverlayWindow::anyVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
-        overlay = std::make_unique<CaptureOverlay>();
+        overlay = std::make_unique<CaptureOverlay>(m_hotKeys);
     }
 
     // A cancelled overlay stays with its owner until the next capture replaces it, so it is
@@ -274,7 +278,7 @@ private slots:
     {
         present();
         QTest::keyClick(overlay->view(), Qt::Key_Escape);
-        auto next = std::make_unique<CaptureOverlay>();
+        auto next = std::make_unique<CaptureOverlay>(m_hotKeys);
         next->setClock([this] { return now; });
         next->present(screen(), testScreenImage(screen()->geometry().size()), std::nullopt, {});
         const QString marker = newMarker();

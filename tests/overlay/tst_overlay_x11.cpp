@@ -6,6 +6,8 @@
 #include "OverlayTestSupport.h"
 
 #include "overlay/CaptureOverlay.h"
+#include "platform/GlobalKeys.h"
+#include "services/HotKeys.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 
@@ -45,6 +47,8 @@ protected:
 class OverlayX11Test : public QObject
 {
     Q_OBJECT
+
+    HotKeys m_hotKeys {platform::createGlobalKeys()};
 
     int callbacks = 0;
     QByteArray bytes;
@@ -90,7 +94,7 @@ private slots:
 
     void xdotoolDragsASelectionAndReturnFinishesIt()
     {
-        CaptureOverlay overlay;
+        CaptureOverlay overlay(m_hotKeys);
         present(overlay);
         QVERIFY(xdotool({"mousemove", "100", "120", "mousedown", "1", "mousemove", "250", "220", "mousemove", "400",
                          "320", "mouseup", "1"}));
@@ -106,7 +110,7 @@ private slots:
 
     void escapeClosesTheOverlayAndIsReleased()
     {
-        CaptureOverlay overlay;
+        CaptureOverlay overlay(m_hotKeys);
         present(overlay);
         QVERIFY(xdotool({"key", "Escape"}));
         QVERIFY(QTest::qWaitFor([&] { return !overlay.window(); }, 3000));
@@ -126,7 +130,7 @@ private slots:
     void everyOtherEndingReleasesEscape()
     {
         QFETCH(int, ending);
-        CaptureOverlay overlay;
+        CaptureOverlay overlay(m_hotKeys);
         double now = 0;
         overlay.setClock([&] { return now; });
         present(overlay);

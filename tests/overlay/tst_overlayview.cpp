@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "TraceText.h"
 
 #include "OverlayTestSupport.h"
 
@@ -14,14 +15,6 @@
 using namespace OverlayInput;
 
 namespace {
-
-// Whether one of the last log lines ends with `message` (after its "File:line " prefix).
-bool logged(const QString &message)
-{
-    Trace::flush();
-    const QStringList lines = Trace::tail(60).split(u'\n');
-    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.endsWith(u' ' + message); });
-}
 
 struct Finished {
     int calls = 0;

@@ -1,12 +1,12 @@
 #include "TestMain.h"
+#include "Await.h"
 
 #include "library/Store.h"
 #include "recording/GstRecordingPipeline.h"
 #include "recording/Recorder.h"
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
-#include "services/ui/Toast.h"
-#include "services/ui/ToastPanel.h"
+#include "services/Duration.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -57,13 +57,6 @@ public:
     int resets = 0;
 };
 
-// Runs the task to its end in a nested event loop.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
 RecordingTarget screenArea(QSize size = QSize(640, 480))
 {
     return RecordingTarget {quint32(1), QRect(QPoint(0, 0), size)};
@@ -85,23 +78,18 @@ QStringList probeStreams(const QString &path)
     return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Every text the toast showed while this lives, in order.
-struct ToastWatch {
-    QStringList texts;
-    QPointer<QWidget> last;
-    QTimer poll;
-    ToastWatch()
+// Stands in for the recorder's finish fallback: the test fires it when it chooses.
+struct ManualFallback {
+    QList<std::function<void()>> pending;
+    explicit ManualFallback(Recorder &recorder)
     {
-        Toast::hide(); // an earlier test's toast
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto *panel = qobject_cast<ToastPanel *>(Toast::panel());
-            if (panel && panel != last) {
-                last = panel;
-                texts << panel->shownText();
-            }
-        });
-        poll.start();
+        recorder.setFallbackTimer([this](QObject *, std::function<void()> fire) { pending << std::move(fire); });
+    }
+    void fire()
+    {
+        const QList<std::function<void()>> due = std::exchange(pending, {});
+        for (const std::function<void()> &each : due)
+            each();
     }
 };
 
@@ -224,8 +212,6 @@ private slots:
         QCOMPARE(Recorder::sourceLabelFor(true, false), QStringLiteral("áudio do sistema"));
         QCOMPARE(Recorder::sourceLabelFor(false, true), QStringLiteral("microfone"));
         QCOMPARE(Recorder::sourceLabelFor(false, false), QStringLiteral("sem áudio"));
-        Preferences::remove(Preferences::Keys::recSystem);
-        QVERIFY(Recorder::systemAudio()); // missing means on
     }
 
     void recordsTheScreenIntoTheLibrary()
@@ -234,7 +220,9 @@ private slots:
         QTemporaryDir library;
         Store store(library.path());
         Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
+        ManualFallback fallback(recorder);
         QSignalSpy changed(&recorder, &Recorder::stateChanged);
+        QSignalSpy filed(&recorder, &Recorder::videoFiled);
 
         QCOMPARE(await(recorder.start(screenArea(QSize(641, 481)))).has_value(), false);
         QVERIFY(recorder.isRecording());
@@ -248,8 +236,10 @@ private slots:
         recorder.stop();
         QVERIFY(!recorder.isRecording());
         QCOMPARE(changed.size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3900); // before the fallback
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3900); // the engine reported the end
         QCOMPARE(changed.size(), 3);
+        QCOMPARE(filed.size(), 1);
+        QCOMPARE(filed.first().first().toDouble(), *store.items().first().duration);
 
         const Item video = store.items().first();
         QCOMPARE(video.kind, ItemKind::video);
@@ -263,9 +253,11 @@ private slots:
         QCOMPARE(probeStreams(*store.url(video)), QStringList {"h264,video,640,480"});
 
         // The fallback finds the video filed and does nothing more.
-        QTest::qWait(Recorder::finishFallbackMs + 500);
+        QCOMPARE(fallback.pending.size(), 1);
+        fallback.fire();
         QCOMPARE(store.items().size(), 1);
         QCOMPARE(changed.size(), 3);
+        QCOMPARE(filed.size(), 1);
 
         recorder.stop(); // idle: nothing happens
         QCOMPARE(changed.size(), 3);
@@ -301,10 +293,10 @@ private slots:
         QVERIFY(!failure->description().isEmpty());
         if (kind == RecorderFailure::noPermission)
             QCOMPARE(failure->description(),
-                     QStringLiteral("Permita “Gravação de Tela” ao Zivozodu em Ajustes e tente de novo"));
+                     QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo"));
         if (kind == RecorderFailure::noMic)
             QCOMPARE(failure->description(),
-                     QStringLiteral("Permita o Microfone ao Zivozodu em Ajustes ou desative o microfone"));
+                     QStringLiteral("Nenhum microfone encontrado — conecte um ou desative o microfone em Ajustes"));
         QVERIFY(!recorder.isRecording());
         QCOMPARE(changed.size(), 0);
         QVERIFY(QDir(store.videosDir()).isEmpty());
@@ -366,8 +358,10 @@ private slots:
         QTemporaryDir library;
         Store store(library.path());
         Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
+        ManualFallback fallback(recorder);
         QSignalSpy changed(&recorder, &Recorder::stateChanged);
-        ToastWatch toasts;
+        QSignalSpy failed(&recorder, &Recorder::failed);
+        QSignalSpy filed(&recorder, &Recorder::videoFiled);
         QVERIFY(!await(recorder.start(screenArea())));
         const QString path = store.videosDir() + QLatin1Char('/') + recorder.fileName();
         {
@@ -375,17 +369,22 @@ private slots:
             NoiseWindow noise; // gives the encoder more than the limit within a second or two
             QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), 15000);
             QCOMPARE(changed.size(), 2);
-            QVERIFY2(toasts.texts.value(0).startsWith(QStringLiteral("Erro na gravação: ")),
-                     qPrintable(toasts.texts.join(" | ")));
-            QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, Recorder::finishFallbackMs + 2000);
+            QCOMPARE(failed.size(), 1);
+            const auto failure = failed.first().first().value<RecorderFailure>();
+            QCOMPARE(failure.kind, RecorderFailure::output);
+            QVERIFY2(failure.description().startsWith(QStringLiteral("Erro na gravação: ")), qPrintable(failure.description()));
+            // Filed by the engine's end report, or else by the fallback.
+            if (!QTest::qWaitFor([&] { return store.items().size() == 1; }, 5000))
+                fallback.fire();
+            QTRY_COMPARE(store.items().size(), 1);
         }
-        QTest::qWait(Recorder::finishFallbackMs); // nothing further arrives, the fallback included
+        fallback.fire(); // nothing further arrives, the fallback included
         QCOMPARE(store.items().size(), 1);
         QCOMPARE(changed.size(), 3);
+        QCOMPARE(filed.size(), 1);
+        QCOMPARE(failed.size(), 1);
         QCOMPARE(store.items().first().file, recorder.fileName());
         QCOMPARE(probeStreams(path).filter(QStringLiteral("h264,video")).size(), 1); // readable up to the failure
-        QVERIFY2(toasts.texts.size() == 2 && toasts.texts[1].startsWith(QStringLiteral("Gravação salva na biblioteca (")),
-                 qPrintable(toasts.texts.join(" | ")));
     }
 
     void fallbackFilesWhenTheEndIsNeverReported()
@@ -396,15 +395,22 @@ private slots:
         auto pipeline = std::make_unique<ScriptedPipeline>();
         ScriptedPipeline *engine = pipeline.get();
         Recorder recorder(std::move(pipeline), store);
+        ManualFallback fallback(recorder);
+        QElapsedTimer wall;
+        wall.start();
         QVERIFY(!await(recorder.start(screenArea())));
+        QTest::qWait(600); // some recorded time to measure
         recorder.stop();
         QCOMPARE(engine->stops, 1);
-        QTest::qWait(Recorder::finishFallbackMs - 800);
-        QCOMPARE(store.items().size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 3000);
+        QCoreApplication::processEvents();
+        QCOMPARE(store.items().size(), 0); // waiting for the end report
+        QCOMPARE(fallback.pending.size(), 1);
+        fallback.fire();
+        QTRY_COMPARE(store.items().size(), 1);
+        const double seconds = wall.elapsed() / 1000.0;
         // The file is not a readable video: the wall-clock time since the start is stored.
         const double duration = *store.items().first().duration;
-        QVERIFY2(duration > 3.5 && duration < 6, qPrintable(QString::number(duration)));
+        QVERIFY2(duration >= 0.6 && duration <= seconds, qPrintable(QString::number(duration)));
     }
 
     void endingsFileOnceOrReportTheMissingFile_data()
@@ -426,6 +432,7 @@ private slots:
         ScriptedPipeline *engine = pipeline.get();
         Recorder recorder(std::move(pipeline), store);
         QSignalSpy changed(&recorder, &Recorder::stateChanged);
+        QSignalSpy failed(&recorder, &Recorder::failed);
         QVERIFY(!await(recorder.start(screenArea())));
         emit engine->streamStopped();
         QVERIFY(!recorder.isRecording());
@@ -434,6 +441,10 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(store.items().size(), items);
         QCOMPARE(changed.size(), writesFile ? 3 : 2); // no notification when the file is missing
+        QCOMPARE(failed.size(), writesFile ? 0 : 1);
+        if (!writesFile)
+            QCOMPARE(failed.first().first().value<RecorderFailure>().description(),
+                     QStringLiteral("A gravação falhou: arquivo não foi criado"));
     }
 
     void cleanupTestCase()

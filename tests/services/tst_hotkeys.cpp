@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "X11Client.h"
 
+#include "platform/GlobalKeys.h"
 #include "platform/KeyCodes.h"
 #include "services/HotKeys.h"
 #include "services/Trace.h"
@@ -34,6 +35,7 @@ class HotKeysTest : public QObject
     Q_OBJECT
 
     QList<quint32> m_pressed;
+    HotKeys m_hotKeys {platform::createGlobalKeys()};
 
     HotKeys::Handler recorder(quint32 id)
     {
@@ -64,7 +66,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, lock);
 
-        QVERIFY(HotKeys::registerKey(id, keyCode, modifiers, recorder(id)));
+        QVERIFY(m_hotKeys.registerKey(id, keyCode, modifiers, recorder(id)));
         if (!lock.isEmpty())
             xdotool({"key", lock});
         xdotool({"key", keys});
@@ -72,18 +74,18 @@ private slots:
             xdotool({"key", lock});
         QTRY_COMPARE(m_pressed, QList<quint32>{id});
         QVERIFY(logContains(QStringLiteral("hotkey id=%1 pressionado").arg(id)));
-        HotKeys::unregisterKey(id);
+        m_hotKeys.unregisterKey(id);
     }
 
     void handlerRunsLaterOnTheEventLoop()
     {
-        QVERIFY(HotKeys::registerKey(6, 4, cmdKey | optionKey, recorder(6)));
-        HotKeys::dispatch(6);
+        QVERIFY(m_hotKeys.registerKey(6, 4, cmdKey | optionKey, recorder(6)));
+        m_hotKeys.dispatch(6);
         QVERIFY(m_pressed.isEmpty()); // never inside the dispatch itself
         QTRY_COMPARE(m_pressed, QList<quint32>{6});
 
-        HotKeys::unregisterKey(6);
-        HotKeys::dispatch(6); // no handler: ignored, no trace line
+        m_hotKeys.unregisterKey(6);
+        m_hotKeys.dispatch(6); // no handler: ignored, no trace line
         QCoreApplication::processEvents();
         QCOMPARE(m_pressed, QList<quint32>{6});
         Trace::flush();
@@ -98,7 +100,7 @@ private slots:
         // lock variants, and must hand those back when refused.
         QCOMPARE(other.grabKey(0x78, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 0);
 
-        QVERIFY(!HotKeys::registerKey(8, 7, cmdKey | optionKey, recorder(8)));
+        QVERIFY(!m_hotKeys.registerKey(8, 7, cmdKey | optionKey, recorder(8)));
         QVERIFY(logContains(QStringLiteral("RegisterEventHotKey id=8 key=7 mods=2304 FALHOU status=10")));
         QCOMPARE(other.grabKey(0x78, XCB_MOD_MASK_1 | XCB_MOD_MASK_4 | XCB_MOD_MASK_LOCK), 0);
 
@@ -110,18 +112,18 @@ private slots:
         other.ungrabKey(0x78, XCB_MOD_MASK_1 | XCB_MOD_MASK_4 | XCB_MOD_MASK_LOCK);
 
         // Once the other client lets go, registering again succeeds.
-        QVERIFY(HotKeys::registerKey(8, 7, cmdKey | optionKey, recorder(8)));
-        HotKeys::unregisterKey(8);
+        QVERIFY(m_hotKeys.registerKey(8, 7, cmdKey | optionKey, recorder(8)));
+        m_hotKeys.unregisterKey(8);
     }
 
     void unregisterLetsOtherClientsHaveTheKey()
     {
         X11Client other;
         QVERIFY(other.connected());
-        QVERIFY(HotKeys::registerKey(9, 40, controlKey | optionKey, recorder(9)));
+        QVERIFY(m_hotKeys.registerKey(9, 40, controlKey | optionKey, recorder(9)));
         QCOMPARE(other.grabKey(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 10); // ours holds it
 
-        HotKeys::unregisterKey(9);
+        m_hotKeys.unregisterKey(9);
         QCOMPARE(other.grabKey(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 0);
         xdotool({"key", "ctrl+alt+k"});
         QTRY_VERIFY(other.sawKeyPress(other.keycode(0x6b)));
@@ -129,10 +131,23 @@ private slots:
         QVERIFY(m_pressed.isEmpty());
     }
 
+    void theProgramsEndReleasesItsKeys()
+    {
+        X11Client other;
+        QVERIFY(other.connected());
+        {
+            HotKeys ending(platform::createGlobalKeys());
+            QVERIFY(ending.registerKey(1, 40, controlKey | optionKey, recorder(1)));
+            QCOMPARE(other.grabKey(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 10);
+        }
+        QCOMPARE(other.grabKey(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1), 0);
+        other.ungrabKey(0x6b, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    }
+
     void registeringAgainReplacesTheCombination()
     {
-        QVERIFY(HotKeys::registerKey(2, 97, cmdKey, recorder(2)));  // Super+F6
-        QVERIFY(HotKeys::registerKey(2, 98, cmdKey, recorder(20))); // Super+F7, new handler
+        QVERIFY(m_hotKeys.registerKey(2, 97, cmdKey, recorder(2)));  // Super+F6
+        QVERIFY(m_hotKeys.registerKey(2, 98, cmdKey, recorder(20))); // Super+F7, new handler
         xdotool({"key", "super+F6"});
         xdotool({"key", "super+F7"});
         QTRY_COMPARE(m_pressed, QList<quint32>{20});
@@ -140,12 +155,12 @@ private slots:
 
         X11Client other; // the old combination is free again
         QCOMPARE(other.grabKey(0xffc3, XCB_MOD_MASK_4), 0);
-        HotKeys::unregisterKey(2);
+        m_hotKeys.unregisterKey(2);
     }
 
     void unknownKeyCodeIsRefused()
     {
-        QVERIFY(!HotKeys::registerKey(7, 10, cmdKey, recorder(7)));
+        QVERIFY(!m_hotKeys.registerKey(7, 10, cmdKey, recorder(7)));
         QVERIFY(logContains(QStringLiteral("RegisterEventHotKey id=7 key=10 mods=256 FALHOU status=-2")));
     }
 };

@@ -16,68 +16,57 @@ private slots:
     void init()
     {
         for (const Preferences::Key &key : Preferences::allKeys())
-            Preferences::remove(QString::fromLatin1(key.name));
+            Preferences::remove(key);
     }
 
-    void tableHoldsEveryKeyOnce()
+    // What the program does with no settings at all: system audio on, microphone off, links
+    // for a week, no provider, default shortcuts.
+    void absentKeysReadAsTheirDefaults()
     {
-        QSet<QString> names;
-        for (const Preferences::Key &key : Preferences::allKeys())
-            names.insert(QString::fromLatin1(key.name));
-        QCOMPARE(names.size(), 19);
-        for (const QString provider : {"anthropic", "openai", "deepseek", "custom"}) {
-            QVERIFY(names.contains(Preferences::modelKey(provider)));
-            QVERIFY(names.contains(Preferences::baseKey(provider)));
-        }
-        for (const QString action : {"region", "full", "ocr", "describe", "record", "history"})
-            QVERIFY(names.contains(Preferences::shortcutKey(action)));
-        QCOMPARE(Preferences::find("share.expiry")->whenAbsent.toLongLong(), 604800);
-        QCOMPARE(Preferences::find("rec.system")->whenAbsent.toBool(), true);
-        QCOMPARE(Preferences::find("rec.mic")->whenAbsent.toBool(), false);
-        QVERIFY(!Preferences::find("key.openai")); // secrets are not settings
-    }
-
-    void absentKeysReadAsNothing()
-    {
-        QVERIFY(!Preferences::contains("rec.system"));
-        QCOMPARE(Preferences::boolean("rec.system"), false);
-        QCOMPARE(Preferences::integer("share.expiry"), 0);
-        QVERIFY(!Preferences::string("activeProvider"));
-        QVERIFY(!Preferences::data("shortcut.region"));
+        using namespace Preferences;
+        QVERIFY(!contains(Keys::recSystem));
+        QCOMPARE(boolean(Keys::recSystem), true);
+        QCOMPARE(boolean(Keys::recMic), false);
+        QCOMPARE(integer(Keys::shareExpiry), 604800);
+        QVERIFY(!string(Keys::activeProvider));
+        QVERIFY(!string(modelKey(QStringLiteral("openai"))));
+        QVERIFY(!data(shortcutKey(QStringLiteral("region"))));
+        // A stored value wins over the default, false included.
+        set(Keys::recSystem, false);
+        QCOMPARE(boolean(Keys::recSystem), false);
     }
 
     void writtenValuesPersistInTheConfigFile()
     {
         const QByteArray json = R"({"keyCode":35,"modifiers":2304})";
-        Preferences::set("activeProvider", QStringLiteral("openai"));
-        Preferences::set("base.custom", QStringLiteral("http://127.0.0.1:8080/v1/"));
-        Preferences::set("rec.system", false);
-        Preferences::set("share.expiry", qint64(3600));
-        Preferences::set("shortcut.region", json);
+        using namespace Preferences;
+        set(Keys::activeProvider, QStringLiteral("openai"));
+        set(baseKey(QStringLiteral("custom")), QStringLiteral("http://127.0.0.1:8080/v1/"));
+        set(Keys::recMic, true);
+        set(Keys::shareExpiry, qint64(3600));
+        set(Keys::shortcutRegion, json);
 
-        QCOMPARE(Preferences::string("activeProvider").value_or(""), QStringLiteral("openai"));
-        QCOMPARE(Preferences::string("base.custom").value_or(""), QStringLiteral("http://127.0.0.1:8080/v1/"));
-        QVERIFY(Preferences::contains("rec.system"));
-        QCOMPARE(Preferences::boolean("rec.system"), false);
-        QCOMPARE(Preferences::integer("share.expiry"), 3600);
-        QCOMPARE(Preferences::data("shortcut.region").value_or(""), json);
+        QCOMPARE(string(Keys::activeProvider).value_or(""), QStringLiteral("openai"));
+        QCOMPARE(string(Keys::baseCustom).value_or(""), QStringLiteral("http://127.0.0.1:8080/v1/"));
+        QCOMPARE(integer(Keys::shareExpiry), 3600);
+        QCOMPARE(data(Keys::shortcutRegion).value_or(""), json);
 
         QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Zivozodu/Zivozodu.conf");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("activeProvider=openai"));
 
-        Preferences::remove("rec.system");
-        QVERIFY(!Preferences::contains("rec.system"));
+        remove(Keys::recMic);
+        QVERIFY(!contains(Keys::recMic));
     }
 
     void writesAreSeenFromOtherThreads()
     {
-        Preferences::set("rec.mic", true);
+        Preferences::set(Preferences::Keys::recMic, true);
         bool seen = false;
-        std::thread([&] { seen = Preferences::boolean("rec.mic"); }).join();
+        std::thread([&] { seen = Preferences::boolean(Preferences::Keys::recMic); }).join();
         QVERIFY(seen);
-        std::thread([] { Preferences::set("model.openai", QStringLiteral("gpt-4o")); }).join();
-        QCOMPARE(Preferences::string("model.openai").value_or(""), QStringLiteral("gpt-4o"));
+        std::thread([] { Preferences::set(Preferences::Keys::modelOpenAI, QStringLiteral("gpt-4o")); }).join();
+        QCOMPARE(Preferences::string(Preferences::Keys::modelOpenAI).value_or(""), QStringLiteral("gpt-4o"));
     }
 };
 

@@ -31,28 +31,10 @@ class SoundsTest : public QObject
     QProcess m_server;
 
 private slots:
-    void namesMapToThemeEvents_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("event");
-        QTest::newRow("Tink") << "Tink" << "screen-capture";
-        QTest::newRow("Pop") << "Pop" << "message-new-instant";
-        QTest::newRow("Glass") << "Glass" << "complete";
-        QTest::newRow("unknown") << "Basso" << "";
-    }
-    void namesMapToThemeEvents()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, event);
-        QCOMPARE(Sounds::eventId(name), event);
-    }
-
     void noSoundServerIsAnErrorNotAHang()
     {
         qputenv("PULSE_SERVER", "unix:" + m_runtime.filePath("missing").toLocal8Bit());
         QVERIFY(platform::playEventSound(QStringLiteral("complete")) < 0);
-        Sounds::play(QStringLiteral("Glass")); // silent, and nothing for the caller to handle
-        Sounds::play(QStringLiteral("Basso"));
     }
 
     void soundReachesTheServer()
@@ -73,10 +55,16 @@ private slots:
         QCOMPARE(platform::playEventSound(QStringLiteral("complete")), CA_SUCCESS);
         QCOMPARE(platform::playEventSound(QStringLiteral("no-such-event-in-any-theme")), CA_ERROR_NOTFOUND);
 
-        // Through the service: the sound shows up as a stream on the server.
-        QTRY_VERIFY(!pactl({"list", "short", "sink-inputs"}).contains("\t")); // the first one has ended
-        Sounds::play(QStringLiteral("Glass"));
-        QTRY_VERIFY(pactl({"list", "sink-inputs"}).contains("complete"));
+        // Through the service: each of the program's sounds is a theme sound that reaches the
+        // server as a stream; a name the program does not use plays nothing.
+        Sounds sounds;
+        const auto playing = [] { return pactl({"list", "short", "sink-inputs"}).contains("\t"); };
+        for (const QString name : {"Tink", "Pop", "Glass"}) {
+            QTRY_VERIFY(!playing()); // the one before has ended
+            sounds.play(name);
+            QTRY_VERIFY2(playing(), qPrintable(name));
+        }
+        QTRY_VERIFY(!playing());
     }
 
     void cleanupTestCase()

@@ -45,6 +45,8 @@ class ToastTest : public QObject
 {
     Q_OBJECT
 
+    Toast m_toast;
+
     QProcess m_other;
 
 private slots:
@@ -62,7 +64,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Toast::hide();
+        m_toast.hide();
         m_other.kill();
         m_other.waitForFinished();
     }
@@ -70,8 +72,8 @@ private slots:
     void toastDoesNotTakeTheFocus()
     {
         const QString before = focusedWindow();
-        Toast::show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
-        QWidget *panel = Toast::panel();
+        m_toast.show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
+        QWidget *panel = m_toast.panel();
         QVERIFY(panel);
         QTRY_COMPARE(visibleOwnWindows(), 1);
         QTest::qWait(300);
@@ -84,20 +86,20 @@ private slots:
         QCOMPARE(panel->geometry().top(), area.top() + Toast::topMargin);
         QVERIFY(qAbs(panel->geometry().center().x() - area.center().x()) <= 1);
         QVERIFY(run("xprop", {"-id", QString::number(panel->winId()), "_NET_WM_DESKTOP"}).endsWith("4294967295"));
-        Toast::hide();
-        QVERIFY(!Toast::panel());
+        m_toast.hide();
+        QVERIFY(!m_toast.panel());
         QTRY_COMPARE(visibleOwnWindows(), 0);
     }
 
     void secondToastReplacesTheFirst()
     {
-        Toast::show(QStringLiteral("primeiro"), QStringLiteral("link"));
-        QPointer<QWidget> first = Toast::panel();
+        m_toast.show(QStringLiteral("primeiro"), QStringLiteral("link"));
+        QPointer<QWidget> first = m_toast.panel();
         QTest::qWait(1000);
-        Toast::show(QStringLiteral("segundo"), QStringLiteral("link"));
+        m_toast.show(QStringLiteral("segundo"), QStringLiteral("link"));
         QElapsedTimer sinceSecond;
         sinceSecond.start();
-        QPointer<QWidget> second = Toast::panel();
+        QPointer<QWidget> second = m_toast.panel();
         QVERIFY(second != first);
         QVERIFY(!first || !first->isVisible()); // gone at once, no fade
 
@@ -111,17 +113,17 @@ private slots:
         // The second one fades out 2.2 s after its start and is ordered out 0.3 s later.
         QTRY_VERIFY_WITH_TIMEOUT(!second->isVisible(), 3000);
         QVERIFY(sinceSecond.elapsed() >= Toast::fadeOutDelay + Toast::fadeOutDuration);
-        QCOMPARE(Toast::panel(), second.data()); // the faded panel stays current until the next show
+        QCOMPARE(m_toast.panel(), second.data()); // the faded panel stays current until the next show
         QTRY_COMPARE(visibleOwnWindows(), 0);
     }
 
     void hideDuringTheFadeInRemovesAtOnce()
     {
-        Toast::show(QStringLiteral("Reconhecendo texto…"), QStringLiteral("text.viewfinder"));
-        QPointer<QWidget> panel = Toast::panel();
+        m_toast.show(QStringLiteral("Reconhecendo texto…"), QStringLiteral("text.viewfinder"));
+        QPointer<QWidget> panel = m_toast.panel();
         QTest::qWait(50);
         QVERIFY(panel->windowOpacity() < 1.0);
-        Toast::hide();
+        m_toast.hide();
         QVERIFY(!panel || !panel->isVisible());
         QTRY_VERIFY(!panel); // released, so no fade-out can follow
     }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 
 class ToastPanelTest : public QObject
 {
@@ -81,6 +82,18 @@ private slots:
         QVERIFY(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(panel.testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(panel.focusPolicy(), Qt::NoFocus);
+    }
+
+    // Texts come from AI providers, servers and file names: markup in them is shown as typed.
+    void outsideTextIsPlainText()
+    {
+        const QString text = QStringLiteral("Exportado: <b>nota</b> & <img src=x>.png");
+        ToastPanel panel(text, QStringLiteral("square.and.arrow.up"));
+        const QList<QLabel *> labels = panel.findChildren<QLabel *>();
+        const auto shown = std::find_if(labels.begin(), labels.end(), [](QLabel *label) { return !label->text().isEmpty(); });
+        QVERIFY(shown != labels.end());
+        QCOMPARE((*shown)->textFormat(), Qt::PlainText);
+        QCOMPARE(panel.shownText(), text);
     }
 };
 

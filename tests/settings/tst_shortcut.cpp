@@ -82,18 +82,19 @@ private slots:
 
     void storedValuesAndNotification()
     {
-        QSignalSpy changed(&ShortcutNotifier::instance(), &ShortcutNotifier::shortcutsChanged);
+        ShortcutSettings settings;
+        QSignalSpy changed(&settings, &ShortcutSettings::shortcutsChanged);
         const Shortcut custom {23, 2304, "5"};
-        Shortcuts::setShortcut(ShortcutAction::full, custom);
+        settings.setShortcut(ShortcutAction::full, custom);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(Shortcuts::shortcut(ShortcutAction::full), custom);
-        const QByteArray stored = *Preferences::data("shortcut.full");
+        const QByteArray stored = *Preferences::data(Preferences::Keys::shortcutFull);
         QCOMPARE(Shortcut::fromJson(stored), custom);
         QCOMPARE(QJsonDocument::fromJson(stored).object().keys(), (QStringList {"key", "keyCode", "modifiers"}));
 
-        Shortcuts::reset(ShortcutAction::full);
+        settings.reset(ShortcutAction::full);
         QCOMPARE(changed.size(), 2);
-        QVERIFY(!Preferences::contains("shortcut.full"));
+        QVERIFY(!Preferences::contains(Preferences::Keys::shortcutFull));
         QCOMPARE(Shortcuts::shortcut(ShortcutAction::full), Shortcuts::defaultShortcut(ShortcutAction::full));
     }
 
@@ -109,9 +110,9 @@ private slots:
     void badStoredValuesFallBack()
     {
         QFETCH(QByteArray, stored);
-        Preferences::set("shortcut.ocr", stored);
+        Preferences::set(Preferences::Keys::shortcutOCR, stored);
         QCOMPARE(Shortcuts::shortcut(ShortcutAction::ocr), Shortcuts::defaultShortcut(ShortcutAction::ocr));
-        QCOMPARE(*Preferences::data("shortcut.ocr"), stored); // left in place
+        QCOMPARE(*Preferences::data(Preferences::Keys::shortcutOCR), stored); // left in place
     }
 };
 

@@ -12,3 +12,14 @@ inline QString traceText()
     QFile file(Trace::filePath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// Whether one of the last trace lines ends with `message` (after its "File:line " prefix).
+inline bool logged(const QString &message)
+{
+    Trace::flush();
+    const QStringList lines = Trace::tail(60).split(u'\n');
+    for (const QString &line : lines)
+        if (line.endsWith(u' ' + message))
+            return true;
+    return false;
+}
