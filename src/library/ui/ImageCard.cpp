@@ -44,7 +44,7 @@ CardLayout ImageCard::layout(const QRect &rect, const Item &item) const
     actions.append({QStringLiteral("sparkles"), QStringLiteral("Descrever com IA"), CardAction::describe, {}});
     actions.append({QStringLiteral("text.viewfinder"), QStringLiteral("Extrair texto (OCR)"), CardAction::ocr, {}});
     actions.append({QStringLiteral("square.and.arrow.up"), QStringLiteral("Exportar…"), CardAction::exportItem, {}});
-    actions.append({QStringLiteral("folder"), QStringLiteral("Mostrar no Finder"), CardAction::reveal, {}});
+    actions.append({QStringLiteral("folder"), QStringLiteral("Mostrar na pasta"), CardAction::reveal, {}});
     actions.append({QStringLiteral("trash"), QStringLiteral("Apagar"), CardAction::remove, {}});
     const int left = placeButtons(actions, bottom.right() + 1, bottom);
     result.caption = QRect(bottom.left(), bottom.top(), qMax(0, left - bottom.left() - 4), bottom.height());

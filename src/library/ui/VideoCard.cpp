@@ -32,7 +32,7 @@ CardLayout VideoCard::layout(const QRect &rect, const Item &) const
     result.buttons = {
         {QStringLiteral("play.fill"), QStringLiteral("Reproduzir"), CardAction::play, {}},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("Exportar…"), CardAction::exportItem, {}},
-        {QStringLiteral("folder"), QStringLiteral("Mostrar no Finder"), CardAction::reveal, {}},
+        {QStringLiteral("folder"), QStringLiteral("Mostrar na pasta"), CardAction::reveal, {}},
         {QStringLiteral("trash"), QStringLiteral("Apagar"), CardAction::remove, {}},
     };
     const int left = placeButtons(result.buttons, bottom.right() + 1, bottom);
