@@ -19,25 +19,26 @@ AppDelegate::AppDelegate(Services &services, QObject *parent)
     , m_services(services)
     , m_clipboard(services.store, services.pasteboard)
     , m_textFlows(services.store, m_clipboard, services.toast, services.sounds, services.ocr)
-    , m_capture(services.store, m_clipboard, services.toast, services.sounds, services.hotKeys,
-                {[this](Item item) { return runOCR(std::move(item)); },
-                 [this](Item item) { return runDescribe(std::move(item)); },
-                 [this](Item item) { return share(std::move(item)); }})
+    , m_capture(services.store, m_clipboard, services.toast, services.sounds, services.hotKeys, itemFlows())
     , m_recording(services.recorder, services.toast, services.sounds)
     , m_statusMenu(*this, services.recorder)
     , m_shortcutKeys(services.hotKeys, services.shortcuts, services.toast,
                      [this](ShortcutAction action) { runShortcutAction(action); })
-    , m_library(services.store, m_clipboard, services.toast, services.shortcuts,
-                {[this](Item item) { return runOCR(std::move(item)); },
-                 [this](Item item) { return runDescribe(std::move(item)); },
-                 [this](Item item) { return share(std::move(item)); },
-                 [this](Item item) { return revoke(std::move(item)); }})
+    , m_library(services.store, m_clipboard, services.toast, services.shortcuts, itemFlows())
     , m_logCommands(m_clipboard, services.toast)
 {
     connect(&m_shortcutKeys, &ShortcutKeys::applied, &m_statusMenu, &StatusMenu::rebuild);
 }
 
 AppDelegate::~AppDelegate() = default;
+
+ItemFlows AppDelegate::itemFlows()
+{
+    return {[this](Item item) { return runOCR(std::move(item)); },
+            [this](Item item) { return runDescribe(std::move(item)); },
+            [this](Item item) { return share(std::move(item)); },
+            [this](Item item) { return revoke(std::move(item)); }};
+}
 
 QString startupLine(const QString &systemName, int screenCount)
 {

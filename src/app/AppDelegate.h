@@ -69,6 +69,8 @@ public:
 
 private:
     void applicationStateChanged(Qt::ApplicationState state);
+    // The delegate's own entry points, for the parts that hand an item on.
+    ItemFlows itemFlows();
 
     Services &m_services;
     ClipboardHistory m_clipboard;

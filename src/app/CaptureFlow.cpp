@@ -44,7 +44,7 @@ QString screenUnreadableMessage()
 }
 
 CaptureFlow::CaptureFlow(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, HotKeys &hotKeys,
-                         Followers followers, QObject *parent)
+                         ItemFlows followers, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_clipboard(clipboard)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ItemFlows.h"
 #include "overlay/CaptureOverlay.h"
 #include "overlay/ShotAction.h"
 
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class ClipboardHistory;
@@ -17,7 +17,6 @@ class HotKeys;
 class Sounds;
 class Store;
 class Toast;
-struct Item;
 
 // Capturing: a selection through the overlay (at most one at a time), the whole screen at
 // once, and what each finished capture does. Recognition, description and sharing are handed
@@ -27,15 +26,9 @@ class CaptureFlow : public QObject
     Q_OBJECT
 
 public:
-    // Where a finished capture goes when its action is not a copy or a save.
-    struct Followers {
-        std::function<QCoro::Task<>(Item)> ocr;
-        std::function<QCoro::Task<>(Item)> describe;
-        std::function<QCoro::Task<>(Item)> share;
-    };
-
+    // `followers` take a finished capture whose action is not a copy or a save.
     CaptureFlow(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, HotKeys &hotKeys,
-                Followers followers, QObject *parent = nullptr);
+                ItemFlows followers, QObject *parent = nullptr);
 
     // Closes an open overlay, or grabs the screen under the pointer and opens one on it (with
     // `region`), or files the whole screen at once (without).
@@ -60,7 +53,7 @@ private:
     Toast &m_toast;
     Sounds &m_sounds;
     HotKeys &m_hotKeys;
-    Followers m_followers;
+    ItemFlows m_followers;
     QPointer<CaptureOverlay> m_overlay;
     bool m_isStartingCapture = false;
 };

@@ -15,7 +15,7 @@
 #include <QUrl>
 
 LibraryWindowHost::LibraryWindowHost(Store &store, ClipboardHistory &clipboard, Toast &toast,
-                                     ShortcutSettings &shortcuts, Flows flows, QObject *parent)
+                                     ShortcutSettings &shortcuts, ItemFlows flows, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_clipboard(clipboard)
@@ -42,16 +42,16 @@ QWidget *LibraryWindowHost::buildWindow()
     connect(&m_shortcuts, &ShortcutSettings::shortcutsChanged, view, &HistoryView::refresh);
     // Each callback holds the host weakly and does nothing once it is gone.
     const QPointer<LibraryWindowHost> self(this);
-    const auto flow = [self](std::function<QCoro::Task<>(Item)> LibraryWindowHost::Flows::*which) {
+    const auto flow = [self](ItemFlows::Flow ItemFlows::*which) {
         return [self, which](const Item &item) {
             if (self && self->m_flows.*which)
                 (self->m_flows.*which)(item); // runs on; the window stays responsive
         };
     };
-    view->onDescribe = flow(&Flows::describe);
-    view->onOCR = flow(&Flows::ocr);
-    view->onShare = flow(&Flows::share);
-    view->onRevoke = flow(&Flows::revoke);
+    view->onDescribe = flow(&ItemFlows::describe);
+    view->onOCR = flow(&ItemFlows::ocr);
+    view->onShare = flow(&ItemFlows::share);
+    view->onRevoke = flow(&ItemFlows::revoke);
     view->onCopyImage = [self](const Item &item) {
         if (self)
             self->copyImage(item);

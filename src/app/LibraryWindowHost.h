@@ -1,13 +1,11 @@
 #pragma once
 
-#include "library/Item.h"
+#include "app/ItemFlows.h"
 
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class ClipboardHistory;
 class ShortcutSettings;
@@ -21,16 +19,9 @@ class LibraryWindowHost : public QObject
     Q_OBJECT
 
 public:
-    // The flows the window's buttons start; each runs on after the button's click returns.
-    struct Flows {
-        std::function<QCoro::Task<>(Item)> ocr;
-        std::function<QCoro::Task<>(Item)> describe;
-        std::function<QCoro::Task<>(Item)> share;
-        std::function<QCoro::Task<>(Item)> revoke;
-    };
-
-    LibraryWindowHost(Store &store, ClipboardHistory &clipboard, Toast &toast, ShortcutSettings &shortcuts, Flows flows,
-                      QObject *parent = nullptr);
+    // `flows` are what the window's buttons start.
+    LibraryWindowHost(Store &store, ClipboardHistory &clipboard, Toast &toast, ShortcutSettings &shortcuts,
+                      ItemFlows flows, QObject *parent = nullptr);
     ~LibraryWindowHost() override;
 
     void showHistory();
@@ -48,6 +39,6 @@ private:
     ClipboardHistory &m_clipboard;
     Toast &m_toast;
     ShortcutSettings &m_shortcuts;
-    Flows m_flows;
+    ItemFlows m_flows;
     QPointer<QWidget> m_window;
 };

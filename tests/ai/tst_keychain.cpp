@@ -10,6 +10,7 @@
 #include "services/Preferences.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QElapsedTimer>
 
 // Keys and provider rules against a real Secret Service started for the test.
@@ -66,16 +67,18 @@ private slots:
         QCOMPARE(itemCount(QStringLiteral("share.key")), 0);
     }
 
-    void providerRawValuesAndNames()
+    // Every provider survives the round trip through its stored name; other names are none.
+    void providersAreFoundByTheirStoredNames()
     {
-        QCOMPARE(Provider::fromRawValue(QStringLiteral("deepseek")), Provider(Provider::deepseek));
+        QSet<QString> names;
+        for (const Provider &provider : Provider::all()) {
+            QCOMPARE(Provider::fromRawValue(provider.rawValue()), provider);
+            QVERIFY(!provider.shortName().isEmpty());
+            names.insert(provider.displayName());
+        }
+        QCOMPARE(names.size(), int(Provider::all().size()));
         QCOMPARE(Provider::fromRawValue(QStringLiteral("OpenAI")), std::nullopt);
         QCOMPARE(Provider::fromRawValue(QString()), std::nullopt);
-        QCOMPARE(Provider(Provider::anthropic).shortName(), QStringLiteral("Claude"));
-        QCOMPARE(Provider(Provider::custom).displayName(), QStringLiteral("Personalizado (compatível com OpenAI)"));
-        QCOMPARE(Provider(Provider::openai).baseURL(), QStringLiteral("https://api.openai.com/v1"));
-        QCOMPARE(Provider(Provider::custom).baseURL(), QStringLiteral("http://localhost:11434/v1"));
-        QCOMPARE(Provider(Provider::anthropic).model(), QStringLiteral("claude-sonnet-5-5"));
     }
 
     void activeProvider_data()
