@@ -1,5 +1,7 @@
 #include "ai/AIClient.h"
 
+#include "ai/HttpExchange.h"
+
 #include "services/Graphemes.h"
 
 #include "library/PngEncoder.h"
@@ -8,39 +10,16 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QStringDecoder>
-#include <QCoreApplication>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 
 namespace AIClient {
 
 namespace {
 
 const QString emptyAnswer = QStringLiteral("Resposta vazia do provedor.");
-
-QNetworkAccessManager &networkManager()
-{
-    // One manager per sending thread, so connections are reused between requests. It lives as
-    // long as its thread (the application object for the GUI thread).
-    thread_local QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager;
-        QThread *thread = QThread::currentThread();
-        if (QCoreApplication::instance() && thread == QCoreApplication::instance()->thread())
-            manager->setParent(QCoreApplication::instance());
-        else
-            QObject::connect(thread, &QThread::finished, manager.data(), &QObject::deleteLater);
-    }
-    return *manager;
-}
 
 std::optional<QString> strictUtf8(const QByteArray &bytes)
 {
@@ -209,22 +188,13 @@ Outcome<QString> parseAnswer(const Request &request, int status, const QByteArra
 
 QCoro::Task<Outcome<QString>> send(Request request)
 {
-    QNetworkRequest network(request.url);
-    network.setTransferTimeout(timeoutMs);
-    for (const auto &[name, value] : request.headers)
-        network.setRawHeader(name, value);
-
-    QNetworkReply *reply = networkManager().post(network, request.body);
-    co_await reply;
-    reply->deleteLater();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // An answer that arrived is judged by its status, whatever error the network layer
-    // derived from it; without one, a network failure passes through as it is.
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError)
-        co_return AIError{reply->errorString()};
-    const QByteArray body = reply->readAll();
-    co_return parseAnswer(request, status.isValid() ? status.toInt() : 0, body);
+    const HttpExchange::Answer answer =
+        co_await HttpExchange::post({request.url, request.headers, request.body, timeoutMs});
+    // A broken exchange is reported as the network layer describes it, even when a status
+    // line came before the break; a whole answer is judged by its status.
+    if (answer.transportError)
+        co_return AIError{*answer.transportError};
+    co_return parseAnswer(request, answer.status, answer.body);
 }
 
 QCoro::Task<Outcome<QString>> describe(QString path, Provider provider)

@@ -1,6 +1,7 @@
 #include "ai/Provider.h"
 
 #include "ai/Keychain.h"
+#include "services/BaseURL.h"
 #include "services/Preferences.h"
 
 namespace {
@@ -20,17 +21,6 @@ constexpr Row rows[] = {
 const Row &row(Provider::Case value)
 {
     return rows[value];
-}
-
-QString trimmedOfSlashesAndSpaces(const QString &url)
-{
-    qsizetype begin = 0, end = url.size();
-    auto strip = [](QChar c) { return c == u'/' || c == u' '; };
-    while (begin < end && strip(url[begin]))
-        ++begin;
-    while (end > begin && strip(url[end - 1]))
-        --end;
-    return url.mid(begin, end - begin);
 }
 
 } // namespace
@@ -81,7 +71,7 @@ QString Provider::model() const
 QString Provider::baseURL() const
 {
     const QString stored = Preferences::string(Preferences::baseKey(rawValue())).value_or(QString());
-    return trimmedOfSlashesAndSpaces(stored.isEmpty() ? defaultBaseURL() : stored);
+    return trimmedBaseURL(stored.isEmpty() ? defaultBaseURL() : stored);
 }
 
 bool Provider::isConfigured() const

@@ -19,6 +19,8 @@ AppDelegate::AppDelegate(Services &services, QObject *parent)
     , m_services(services)
     , m_clipboard(services.store, services.pasteboard)
     , m_textFlows(services.store, m_clipboard, services.toast, services.sounds, services.ocr)
+    , m_shareFlows(services.store, m_clipboard, services.toast, services.sounds, services.shareConfig,
+                   [this] { showSettings(); })
     , m_capture(services.store, m_clipboard, services.toast, services.sounds, services.hotKeys, itemFlows())
     , m_recording(services.recorder, services.toast, services.sounds)
     , m_statusMenu(*this, services.recorder)
@@ -114,6 +116,8 @@ void AppDelegate::runShortcutAction(ShortcutAction action)
     case ShortcutAction::history: showHistory(); break;
     }
 }
+
+void AppDelegate::openURLs(const QStringList &urls) { m_shareFlows.openURLs(urls); }
 
 void AppDelegate::toggleRecording() { m_recording.toggleRecording(); }
 void AppDelegate::showHistory() { m_library.showHistory(); }

@@ -49,6 +49,8 @@ public:
     QCoro::Task<> runDescribe(Item item);
     QCoro::Task<> share(Item item);
     QCoro::Task<> revoke(Item item);
+    // URLs opened with the program (its "zivozodu" scheme), as given: the authentication link.
+    void openURLs(const QStringList &urls);
 
     void runShortcutAction(ShortcutAction action);
     void toggleRecording();
@@ -63,6 +65,7 @@ public:
     ClipboardHistory &clipboard() { return m_clipboard; }
     CaptureFlow &capture() { return m_capture; }
     TextFlows &textFlows() { return m_textFlows; }
+    ShareFlows &shareFlows() { return m_shareFlows; }
     StatusMenu &statusMenu() { return m_statusMenu; }
     LibraryWindowHost &library() { return m_library; }
     SettingsHost &windows() { return m_windows; }

@@ -15,6 +15,20 @@ std::optional<QString> renderShotsFolder(const QStringList &arguments)
     return std::nullopt;
 }
 
+bool isProgramURL(const QString &argument)
+{
+    return argument.startsWith(QLatin1String("zivozodu:"), Qt::CaseInsensitive);
+}
+
+QStringList programURLs(const QStringList &arguments)
+{
+    QStringList urls;
+    for (const QString &argument : arguments)
+        if (isProgramURL(argument))
+            urls << argument;
+    return urls;
+}
+
 int runDemoMode(const QString &folder)
 {
     // The renderer is not part of this build yet: the folder is prepared and left empty.

@@ -8,6 +8,7 @@
 #include "services/Sounds.h"
 #include "services/ui/Toast.h"
 #include "settings/Shortcut.h"
+#include "share/ShareConfig.h"
 
 #include <QString>
 
@@ -43,5 +44,6 @@ struct Services {
     HotKeys hotKeys;
     OCR ocr;
     ShortcutSettings shortcuts;
+    ShareConfigChanges shareConfig;
     Recorder recorder;
 };

@@ -1,11 +1,13 @@
 #include "app/AppDelegate.h"
 #include "app/Entry.h"
+#include "app/InstanceChannel.h"
 #include "app/Services.h"
 #include "platform/DisplayCheck.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +17,15 @@ int main(int argc, char *argv[])
 
     if (const std::optional<QString> folder = renderShotsFolder(arguments))
         return runDemoMode(*folder);
+
+    // An authentication link carries a key: it leaves the process list as soon as it is read.
+    for (int i = 1; i < argc; ++i)
+        if (isProgramURL(arguments[i]))
+            std::memset(argv[i], 0, std::strlen(argv[i]));
+
+    // One instance per user: a later start hands its arguments to the running one.
+    if (InstanceChannel::handOver(arguments.mid(1)))
+        return 0;
 
     // X11 first: Qt would otherwise pick Wayland where both are offered.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -36,6 +47,17 @@ int main(int argc, char *argv[])
     // the reverse order, before the application object does.
     Services services;
     AppDelegate delegate(services);
+    InstanceChannel instance;
+    QObject::connect(&instance, &InstanceChannel::received, &delegate, [&delegate](const QStringList &handed) {
+        const QStringList urls = programURLs(handed);
+        if (urls.isEmpty())
+            delegate.showHistory(); // the launcher clicked again
+        else
+            delegate.openURLs(urls);
+    });
+    instance.listen();
     delegate.applicationDidFinishLaunching();
+    if (const QStringList urls = programURLs(arguments.mid(1)); !urls.isEmpty())
+        delegate.openURLs(urls);
     return application.exec();
 }

@@ -74,18 +74,4 @@ bool isOpenableLink(const QString &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-QString expiry(const std::optional<Timestamp> &expires, Timestamp now)
-{
-    if (!expires)
-        return QStringLiteral("sem expirar");
-    const double t = *expires - now;
-    if (t <= 0)
-        return QStringLiteral("expirado");
-    if (t < 3600)
-        return QStringLiteral("expira em %1 min").arg(qMax<qint64>(1, qint64(t / 60)));
-    if (t < 172800)
-        return QStringLiteral("expira em %1 h").arg(std::llround(t / 3600));
-    return QStringLiteral("expira em %1 dias").arg(std::llround(t / 86400));
-}
-
 } // namespace CardTexts

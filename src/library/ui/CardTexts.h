@@ -29,7 +29,4 @@ QString shownLink(const QString &url);
 // Whether "Abrir no navegador" may open the link: an http or https address only.
 bool isOpenableLink(const QString &url);
 
-// A link's remaining lifetime: "sem expirar", "expirado", "expira em N min|h|dias".
-QString expiry(const std::optional<Timestamp> &expires, Timestamp now = timestampNow());
-
 } // namespace CardTexts

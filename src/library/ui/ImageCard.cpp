@@ -2,6 +2,7 @@
 
 #include "library/ui/CardGrid.h"
 #include "library/ui/CardTexts.h"
+#include "share/ShareResult.h"
 
 #include <QPainter>
 
@@ -71,7 +72,7 @@ void ImageCard::paint(QPainter *painter, const QStyleOptionViewItem &option, con
         painter->drawPixmap(QPoint(row.left(), row.center().y() - 6),
                             tintedSymbol(QStringLiteral("link"), 13, palette.color(QPalette::Highlight), dpr));
         row.setLeft(row.left() + 13 + 6);
-        const QString expiry = QStringLiteral("· ") + CardTexts::expiry(item.shareExpires);
+        const QString expiry = QStringLiteral("· ") + expiryText(item.shareExpires);
         const int expiryWidth = metrics.horizontalAdvance(expiry);
         const int linkWidth = qMax(0, row.width() - expiryWidth - 6);
         const QString link = metrics.elidedText(CardTexts::shownLink(*item.shareURL), Qt::ElideMiddle, linkWidth);

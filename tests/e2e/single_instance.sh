@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# End to end: one running instance per user. A second start hands its arguments to the
+# first one and exits: an authentication link reaches the running program (its key written
+# nowhere), and a bare second start opens the library window. A first start with a link
+# handles it, and the key leaves its process list at once.
+#   single_instance.sh <zivozodu binary>
+program=$1
+source "$(dirname "$0")/lib.sh"
+key="veru_$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 36)"
+
+start_program
+timeout 20 "$program" "zivozodu://auth?key=$key&server=https://links.example" || fail "a segunda instância não terminou com 0"
+wait_for "open url: zivozodu://auth" "$log" 10
+timeout 20 "$program" || fail "a segunda instância sem argumentos não terminou com 0"
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name "Zivozodu — Biblioteca" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name "Zivozodu — Biblioteca" >/dev/null || fail "a biblioteca não abriu"
+kill -0 "$pid" || fail "o primeiro programa terminou"
+[ "$(pgrep -c -x zivozodu)" = 1 ] || fail "mais de uma instância rodando"
+
+# The first start carries the link.
+kill "$pid"; wait "$pid" || true
+"$program" "zivozodu://auth?key=$key" &
+pid=$!
+wait_count "open url: zivozodu://auth" "$log" 2 30
+grep -qF -- "$key" "/proc/$pid/cmdline" && fail "a chave ficou na lista de processos"
+grep -rqF -- "$key" "$XDG_STATE_HOME" && fail "a chave foi escrita no log"
+echo "ok"
