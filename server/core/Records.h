@@ -19,7 +19,6 @@ struct Upload {
   std::string id;
   std::int64_t accountId = 0;
   std::int64_t size = 0;
-  std::string sha256Hex;            // of the PNG bytes: the public link's ETag
   secrets::Digest deleteTokenHash{};
   std::int64_t createdAt = 0;
   std::optional<std::int64_t> expiresAt;  // seconds since 1970 UTC; none = never

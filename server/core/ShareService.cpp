@@ -118,7 +118,6 @@ Outcome<UploadAnswer> ShareService::store(const Account& account, std::string_vi
   Upload row;
   row.accountId = account.id;
   row.size = std::int64_t(png.size());
-  row.sha256Hex = secrets::toHex(secrets::sha256(png));
   row.deleteTokenHash = secrets::sha256(answer.deleteToken);
   row.createdAt = now;
   if (lifetime) row.expiresAt = now + *lifetime;
@@ -183,7 +182,8 @@ Outcome<PublicImage> ShareService::open(std::string_view id) {
   if (!bytes) return fail(FailureKind::NotFound, messages::unknownLink);
   PublicImage image;
   image.bytes = std::move(*bytes);
-  image.etag = "\"" + row->sha256Hex.substr(0, 32) + "\"";
+  // The bytes under an id never change, so the id itself is a strong validator.
+  image.etag = "\"" + row->id + "\"";
   image.maxAgeSeconds =
       row->expiresAt ? std::min(kMaxCacheSeconds, *row->expiresAt - now) : kMaxCacheSeconds;
   return image;

@@ -26,12 +26,12 @@ CREATE TABLE IF NOT EXISTS uploads(
   id TEXT PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
   size INTEGER NOT NULL,
-  sha256 TEXT NOT NULL,
   delete_token_hash BLOB NOT NULL,
   created_at INTEGER NOT NULL,
   expires_at INTEGER,
   purged INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS uploads_by_account ON uploads(account_id, purged);
+-- Covers the usage query (live links and bytes), so a ping reads only the index.
+CREATE INDEX IF NOT EXISTS uploads_by_account ON uploads(account_id, purged, expires_at, size);
 CREATE INDEX IF NOT EXISTS uploads_by_expiry ON uploads(expires_at)
   WHERE purged = 0 AND expires_at IS NOT NULL;
 )sql";
@@ -212,9 +212,9 @@ InsertUploadResult SqliteMetadataStore::insertUpload(const Upload& u, std::int64
       return InsertUploadResult::OverQuota;
     }
     Query insert = query(
-        "INSERT INTO uploads(id, account_id, size, sha256, delete_token_hash, created_at, "
-        "expires_at) VALUES(?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(u.id).bind(u.accountId).bind(u.size).bind(u.sha256Hex).bind(u.deleteTokenHash)
+        "INSERT INTO uploads(id, account_id, size, delete_token_hash, created_at, expires_at) "
+        "VALUES(?, ?, ?, ?, ?, ?)");
+    insert.bind(u.id).bind(u.accountId).bind(u.size).bind(u.deleteTokenHash)
         .bind(u.createdAt).bind(u.expiresAt).step();
     if (insert.violatedConstraint()) {
       exec("ROLLBACK");
@@ -231,18 +231,17 @@ InsertUploadResult SqliteMetadataStore::insertUpload(const Upload& u, std::int64
 std::optional<Upload> SqliteMetadataStore::upload(std::string_view id) {
   std::lock_guard lock(mutex_);
   Query q = query(
-      "SELECT id, account_id, size, sha256, delete_token_hash, created_at, expires_at, purged "
+      "SELECT id, account_id, size, delete_token_hash, created_at, expires_at, purged "
       "FROM uploads WHERE id = ?");
   if (!q.bind(id).step()) return std::nullopt;
   Upload u;
   u.id = q.text(0);
   u.accountId = q.integer(1);
   u.size = q.integer(2);
-  u.sha256Hex = q.text(3);
-  u.deleteTokenHash = q.digest(4);
-  u.createdAt = q.integer(5);
-  if (!q.isNull(6)) u.expiresAt = q.integer(6);
-  u.purged = q.integer(7) != 0;
+  u.deleteTokenHash = q.digest(3);
+  u.createdAt = q.integer(4);
+  if (!q.isNull(5)) u.expiresAt = q.integer(5);
+  u.purged = q.integer(6) != 0;
   return u;
 }
 
