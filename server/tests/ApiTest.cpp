@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <sys/wait.h>
 
 using namespace sharetest;
 namespace messages = share::messages;
@@ -35,6 +37,9 @@ class ApiTest : public ::testing::Test {
                                              "1000"});
   }
   static void TearDownTestSuite() {
+    // A clean exit on SIGTERM: the sanitizers fail it for a leak or a late crash.
+    const int status = server->stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server->log();
     delete server;
     delete dir;
   }
