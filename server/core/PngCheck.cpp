@@ -1,5 +1,7 @@
 #include "PngCheck.h"
 
+#include "PngStructure.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -47,6 +49,12 @@ bool decode(png_structp png, png_infop info, Reader* reader, PngInfo* out,
 }  // namespace
 
 std::optional<PngInfo> checkPng(std::string_view bytes) {
+  PngInfo fast;
+  switch (checkPngStructure(bytes, &fast)) {
+    case PngVerdict::Valid: return fast;
+    case PngVerdict::Invalid: return std::nullopt;
+    case PngVerdict::TooBigToInflate: break;  // decode it row by row below
+  }
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8))
     return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <regex>
+#include <csignal>
+#include <sys/wait.h>
 
 using namespace sharetest;
 namespace messages = share::messages;
@@ -35,6 +37,9 @@ class ApiTest : public ::testing::Test {
                                              "1000"});
   }
   static void TearDownTestSuite() {
+    // A clean exit on SIGTERM: the sanitizers fail it for a leak or a late crash.
+    const int status = server->stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << server->log();
     delete server;
     delete dir;
   }
@@ -52,7 +57,8 @@ TEST(AccountCommand, PrintsOnlyTheKeyAndRefusesADuplicate) {
   int status = -1;
   const std::string out = addAccount(dir.path(), "bia@example.com", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(std::regex_match(out, std::regex("veru_[0-9A-Za-z]{32,}\n"))) << out;
+  ASSERT_TRUE(out.ends_with('\n')) << out;
+  EXPECT_TRUE(ShareKey::isWellFormed(out.substr(0, out.size() - 1))) << out;
   EXPECT_EQ(addAccount(dir.path(), "bia@example.com", &status), "");
   EXPECT_NE(status, 0);
 }
@@ -63,7 +69,8 @@ TEST_F(ApiTest, UploadAnswersTheClientsFieldsAndTheLinkServesThePng) {
   ASSERT_EQ(reply.status, 200) << reply.body;
   const auto answer = reply.json();
   const std::string id = answer["id"];
-  EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-Za-z]{10}")));
+  EXPECT_EQ(id.size(), 10u);
+  EXPECT_TRUE(std::all_of(id.begin(), id.end(), ShareKey::isBase62)) << id;
   EXPECT_EQ(answer["url"], "https://links.example/s/" + id);
   EXPECT_NEAR(double(answer["expires_at"].get<std::int64_t>()), double(nowSeconds() + 86400), 5);
   EXPECT_GE(answer["delete_token"].get<std::string>().size(), 43u);

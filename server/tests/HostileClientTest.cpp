@@ -56,7 +56,9 @@ TEST_F(HostileClientTest, OneGigabyteChunkedBodyIsCutOffAtTheUploadLimit) {
   const auto [sent, answer] = hostile.get();
   EXPECT_LT(sent, 200LL << 20) << "the server kept reading far past its limit";
   // The answer may be lost to the reset that ends the connection; if it came, it is 413.
-  if (!answer.empty()) EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 200);
+  if (!answer.empty()) {
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 200);
+  }
   EXPECT_LT(server->peakRssKb(), kMemoryBoundKb);
   RecordProperty("server_peak_rss_kb", std::to_string(server->peakRssKb()));
   expectHonestClientServed();

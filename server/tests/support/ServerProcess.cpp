@@ -75,7 +75,8 @@ std::string addAccount(const fs::path& dataDir, const std::string& email, int* e
   return text;
 }
 
-ServerProcess::ServerProcess(const fs::path& dataDir, std::vector<std::string> extraArgs) {
+ServerProcess::ServerProcess(const fs::path& dataDir, std::vector<std::string> extraArgs,
+                             const std::string& scheme) {
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> args{ZIVOZODU_SHARE_BINARY, "--data", dataDir.string(), "--listen",
@@ -98,7 +99,7 @@ ServerProcess::ServerProcess(const fs::path& dataDir, std::vector<std::string> e
     ready_.notify_all();
   });
   std::unique_lock lock(mutex_);
-  const std::string marker = "ouvindo em http";
+  const std::string marker = "ouvindo em " + scheme + "://";
   ready_.wait(lock, [&] {
     const std::size_t at = log_.find(marker);
     return ended_ || (at != std::string::npos && log_.find('\n', at) != std::string::npos);

@@ -30,7 +30,9 @@ std::string addAccount(const std::filesystem::path& dataDir, const std::string& 
 class ServerProcess {
  public:
   // Starts the server on 127.0.0.1 with a free port and waits until it listens.
-  ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {});
+  // scheme is "https" when the arguments give the server a certificate.
+  ServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {},
+                const std::string& scheme = "http");
   ~ServerProcess();
 
   std::uint16_t port() const { return port_; }
