@@ -188,8 +188,9 @@ Outcome<QString> parseAnswer(const Request &request, int status, const QByteArra
 
 QCoro::Task<Outcome<QString>> send(Request request)
 {
-    const HttpExchange::Answer answer =
-        co_await HttpExchange::post({request.url, request.headers, request.body, timeoutMs});
+    // Named first: GCC 12 destroys temporaries inside a co_await expression twice.
+    QCoro::Task<HttpExchange::Answer> exchange = HttpExchange::post({request.url, request.headers, request.body, timeoutMs});
+    const HttpExchange::Answer answer = co_await exchange;
     // A broken exchange is reported as the network layer describes it, even when a status
     // line came before the break; a whole answer is judged by its status.
     if (answer.transportError)

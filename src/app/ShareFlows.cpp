@@ -83,7 +83,8 @@ QCoro::Task<> ShareFlows::share(Item item)
     m_toast.show(QStringLiteral("Enviando para ") + QString(ShareConfig::server()).remove(QStringLiteral("https://"))
                      + QStringLiteral("…"),
                  QStringLiteral("link"));
-    const Outcome<ShareResult> answer = co_await ShareClient::upload(bytes, ShareConfig::expiry());
+    QCoro::Task<Outcome<ShareResult>> uploading = ShareClient::upload(bytes, ShareConfig::expiry());
+    const Outcome<ShareResult> answer = co_await uploading;
     if (!self)
         co_return;
     if (const auto *error = std::get_if<AIError>(&answer)) {
@@ -108,7 +109,8 @@ QCoro::Task<> ShareFlows::revoke(Item item)
     if (!item.shareID || !item.shareToken)
         co_return;
     QPointer<ShareFlows> self(this);
-    const Outcome<std::monostate> answer = co_await ShareClient::revoke(*item.shareID, *item.shareToken);
+    QCoro::Task<Outcome<bool>> revoking = ShareClient::revoke(*item.shareID, *item.shareToken);
+    const Outcome<bool> answer = co_await revoking;
     if (!self)
         co_return;
     if (const auto *error = std::get_if<AIError>(&answer)) {

@@ -33,7 +33,11 @@ Outcome<HttpExchange::Post> request(const QString &path)
     HttpExchange::Post post;
     post.url = url;
     post.timeoutMs = timeoutMs;
-    post.headers.append({"X-Veru-Key", Keychain::get(QString::fromLatin1(ShareConfig::keyAccount)).value_or(QString()).toUtf8()});
+    // Always sent, empty without a key: a null value would drop the header altogether.
+    QByteArray key = Keychain::get(QString::fromLatin1(ShareConfig::keyAccount)).value_or(QString()).toUtf8();
+    if (key.isNull())
+        key = QByteArray("");
+    post.headers.append({"X-Veru-Key", key});
     return post;
 }
 
@@ -50,7 +54,10 @@ QCoro::Task<Outcome<QByteArray>> send(QString path, QByteArray contentType, QByt
         post.headers.append({"Content-Type", contentType});
     post.body = std::move(body);
 
-    const HttpExchange::Answer answer = co_await HttpExchange::post(std::move(post));
+    // Tasks are named before they are awaited: GCC 12 destroys temporaries inside a co_await
+    // expression twice.
+    QCoro::Task<HttpExchange::Answer> exchange = HttpExchange::post(std::move(post));
+    const HttpExchange::Answer answer = co_await exchange;
     if (answer.transportError)
         co_return AIError{*answer.transportError};
     if (answer.status < 200 || answer.status > 299)
@@ -85,8 +92,9 @@ AIError failure(int status, const QByteArray &body)
 QCoro::Task<Outcome<ShareResult>> upload(QByteArray png, ShareExpiry expiry)
 {
     UploadBody made = uploadBody(png, expiry);
-    Outcome<QByteArray> answer =
-        co_await send(QStringLiteral("/api/upload"), "multipart/form-data; boundary=" + made.boundary, std::move(made.body));
+    QCoro::Task<Outcome<QByteArray>> sending =
+        send(QStringLiteral("/api/upload"), "multipart/form-data; boundary=" + made.boundary, std::move(made.body));
+    Outcome<QByteArray> answer = co_await sending;
     if (auto *error = std::get_if<AIError>(&answer))
         co_return *error;
     co_return ShareResult::decode(std::get<QByteArray>(answer));
@@ -94,21 +102,23 @@ QCoro::Task<Outcome<ShareResult>> upload(QByteArray png, ShareExpiry expiry)
 
 QCoro::Task<Outcome<QString>> ping()
 {
-    Outcome<QByteArray> answer = co_await send(QStringLiteral("/api/ping"), {}, {});
+    QCoro::Task<Outcome<QByteArray>> sending = send(QStringLiteral("/api/ping"), {}, {});
+    Outcome<QByteArray> answer = co_await sending;
     if (auto *error = std::get_if<AIError>(&answer))
         co_return *error;
     const QJsonValue message = jsonObject(std::get<QByteArray>(answer)).value(QLatin1String("message"));
     co_return message.isString() ? message.toString() : QStringLiteral("OK");
 }
 
-QCoro::Task<Outcome<std::monostate>> revoke(QString id, QString token)
+QCoro::Task<Outcome<bool>> revoke(QString id, QString token)
 {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("token"), token}})
                                 .toJson(QJsonDocument::Compact);
-    Outcome<QByteArray> answer = co_await send(QStringLiteral("/api/delete"), "application/json", body);
+    QCoro::Task<Outcome<QByteArray>> sending = send(QStringLiteral("/api/delete"), "application/json", body);
+    Outcome<QByteArray> answer = co_await sending;
     if (auto *error = std::get_if<AIError>(&answer))
         co_return *error;
-    co_return std::monostate {};
+    co_return true;
 }
 
 } // namespace ShareClient

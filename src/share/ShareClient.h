@@ -32,6 +32,8 @@ AIError failure(int status, const QByteArray &body);
 QCoro::Task<Outcome<ShareResult>> upload(QByteArray png, ShareExpiry expiry);
 // The server's status text (its `message`), or "OK" when it gave none.
 QCoro::Task<Outcome<QString>> ping();
-QCoro::Task<Outcome<std::monostate>> revoke(QString id, QString token);
+// True once revoked. (Not std::monostate: QCoro 0.8 never resumes the awaiter of a task
+// whose value holds one.)
+QCoro::Task<Outcome<bool>> revoke(QString id, QString token);
 
 } // namespace ShareClient

@@ -78,9 +78,9 @@ private slots:
     void shareCopiesTheLinkAndRevokeTakesItBack()
     {
         const Item item = screenshot();
-        QCoro::Task<> sharing = m_delegate->share(item);
-        QTRY_COMPARE(toastText(), QStringLiteral("Enviando para ") + m_server.url() + QStringLiteral("…"));
-        QCoro::waitFor(std::move(sharing));
+        QSignalSpy toasts(&m_services->toast, &Toast::shown);
+        QCoro::waitFor(m_delegate->share(item));
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Enviando para ") + m_server.url() + QStringLiteral("…"));
 
         const Item shared = stored(item);
         QVERIFY(shared.shareID && shared.shareURL && shared.shareExpires && shared.shareToken);

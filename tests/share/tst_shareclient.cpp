@@ -109,11 +109,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("error"); // empty: decodes
-        QTest::newRow("full") << QByteArray(R"({"id":"a","url":"u","expires_at":1700000000,"delete_token":"t","x":1})") << "";
-        QTest::newRow("null expiry") << QByteArray(R"({"id":"a","url":"u","expires_at":null,"delete_token":"t"})") << "";
-        QTest::newRow("no expiry") << QByteArray(R"({"id":"a","url":"u","delete_token":"t"})") << "";
-        QTest::newRow("missing id") << QByteArray(R"({"url":"u","delete_token":"t"})") << "campo \"id\" ausente";
-        QTest::newRow("number token") << QByteArray(R"({"id":"a","url":"u","delete_token":5})") << "\"delete_token\" não é texto";
+        QTest::newRow("full") << QByteArray("{\"id\":\"a\",\"url\":\"u\",\"expires_at\":1700000000,\"delete_token\":\"t\",\"x\":1}") << "";
+        QTest::newRow("null expiry") << QByteArray("{\"id\":\"a\",\"url\":\"u\",\"expires_at\":null,\"delete_token\":\"t\"}") << "";
+        QTest::newRow("no expiry") << QByteArray("{\"id\":\"a\",\"url\":\"u\",\"delete_token\":\"t\"}") << "";
+        QTest::newRow("missing id") << QByteArray("{\"url\":\"u\",\"delete_token\":\"t\"}") << "campo \"id\" ausente";
+        QTest::newRow("number token") << QByteArray("{\"id\":\"a\",\"url\":\"u\",\"delete_token\":5}") << "\"delete_token\" não é texto";
         QTest::newRow("not JSON") << QByteArray("<html>") << "Resposta inválida do servidor de links: ";
     }
     void uploadAnswers()
@@ -135,7 +135,7 @@ private slots:
     void uploadRequestIsExact()
     {
         FakeProviderServer fake;
-        fake.answer(200, R"({"id":"k","url":"https://x/s/k","delete_token":"d"})");
+        fake.answer(200, "{\"id\":\"k\",\"url\":\"https://x/s/k\",\"delete_token\":\"d\"}");
         useServer(fake.url() + QStringLiteral("/"), QStringLiteral(" "));
         Keychain::set(QString(), QString::fromLatin1(ShareConfig::keyAccount));
         const QByteArray png = samplePng();
@@ -163,11 +163,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QString>("message");
-        QTest::newRow("401 with a JSON error") << 401 << QByteArray(R"({"error":"Chave inválida"})") << QByteArray("application/json")
+        QTest::newRow("401 with a JSON error") << 401 << QByteArray("{\"error\":\"Chave inválida\"}") << QByteArray("application/json")
                                                << "Compartilhar: Chave inválida";
         QTest::newRow("413 page from a proxy") << 413 << QByteArray("<html>too large</html>") << QByteArray("text/html")
                                                << "Compartilhar: HTTP 413";
-        QTest::newRow("nested error object") << 500 << QByteArray(R"({"error":{"message":"x"}})") << QByteArray("application/json")
+        QTest::newRow("nested error object") << 500 << QByteArray("{\"error\":{\"message\":\"x\"}}") << QByteArray("application/json")
                                              << "Compartilhar: HTTP 500";
     }
     void failuresReadAsTheUserSeesThem()
@@ -207,19 +207,19 @@ private slots:
         QVERIFY2(std::holds_alternative<QString>(ping), qPrintable(messageOf(std::get_if<AIError>(&ping))));
         QVERIFY(!std::get<QString>(ping).isEmpty());
 
-        const Outcome<ShareResult> uploaded = await(ShareClient::upload(samplePng(), ShareExpiry::h1));
+        const Outcome<ShareResult> uploaded = await(ShareClient::upload(samplePng(), ShareExpiry::d1));
         QVERIFY2(std::holds_alternative<ShareResult>(uploaded), qPrintable(messageOf(std::get_if<AIError>(&uploaded))));
         const ShareResult result = std::get<ShareResult>(uploaded);
         QVERIFY(result.url.endsWith(QStringLiteral("/s/") + result.id));
         QVERIFY(result.expiresAt);
-        QCOMPARE(expiryText(result.expiryTimestamp()), QStringLiteral("expira em 1 h"));
+        QCOMPARE(expiryText(result.expiryTimestamp()), QStringLiteral("expira em 24 h"));
         const QString path = QUrl(result.url).path();
         QCOMPARE(m_server.statusOf(path), 200);
 
-        const Outcome<std::monostate> wrong = await(ShareClient::revoke(result.id, QStringLiteral("errado")));
+        const Outcome<bool> wrong = await(ShareClient::revoke(result.id, QStringLiteral("errado")));
         QVERIFY(messageOf(std::get_if<AIError>(&wrong)).startsWith(QStringLiteral("Compartilhar: ")));
-        const Outcome<std::monostate> revoked = await(ShareClient::revoke(result.id, result.deleteToken));
-        QVERIFY2(std::holds_alternative<std::monostate>(revoked), qPrintable(messageOf(std::get_if<AIError>(&revoked))));
+        const Outcome<bool> revoked = await(ShareClient::revoke(result.id, result.deleteToken));
+        QVERIFY2(std::holds_alternative<bool>(revoked), qPrintable(messageOf(std::get_if<AIError>(&revoked))));
         QCOMPARE(m_server.statusOf(path), 404);
 
         Keychain::set(QStringLiteral("veru_") + QString(40, u'Z'), QString::fromLatin1(ShareConfig::keyAccount));

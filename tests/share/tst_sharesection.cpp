@@ -61,7 +61,7 @@ private slots:
         QVERIFY(!section->testButton()->isEnabled());
         QCOMPARE(section->accountPage(), QUrl(m_server.url() + QStringLiteral("/cadastro")));
 
-        QTest::keyClicks(section->keyField(), QStringLiteral("  veru_typed \n"));
+        QTest::keyClicks(section->keyField(), QStringLiteral("  veru_typed  "));
         QVERIFY(section->testButton()->isEnabled());
         QCOMPARE(section->accountPage(), QUrl(m_server.url() + QStringLiteral("/painel")));
         QTRY_COMPARE(Keychain::get(keyAccount), QStringLiteral("veru_typed")); // trimmed

@@ -14,6 +14,7 @@ public:
     bool start()
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setReadChannel(QProcess::StandardError);
         m_process.start(QStringLiteral(ZIVOZODU_SHARE_BINARY),
                         {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), m_data.path(),
                          QStringLiteral("--sweep-interval-ms"), QStringLiteral("200")});
@@ -27,7 +28,7 @@ public:
                 m_url = match.captured(1);
                 return true;
             }
-            m_process.waitForReadyReadStandardError(100);
+            m_process.waitForReadyRead(100);
             log += QString::fromUtf8(m_process.readAllStandardError());
         }
         return false;

@@ -58,6 +58,7 @@ void Toast::show(const QString &text, const QString &symbol)
     platform::showOnAllDesktops(panel->windowHandle());
     panel->show();
     m_current = panel;
+    emit shown(text, symbol);
 
     animateOpacity(panel, 1.0, fadeInDuration);
     QPointer<ToastPanel> shown(panel);

@@ -34,6 +34,10 @@ public:
     // The panel of the toast shown or last shown, until hide(); for inspection.
     QWidget *panel() const;
 
+signals:
+    // Every toast as it appears, for whoever follows what the user was told.
+    void shown(const QString &text, const QString &symbol);
+
 private:
     QPointer<ToastPanel> m_current;
 };
