@@ -21,6 +21,16 @@ install(CODE [[
   endif()
 ]])
 
+
+# The share server's systemd unit, not enabled: its comment says how to set it up. systemd
+# finds the program by name wherever the package or `cmake --install` put it.
+if(TARGET zivozodu-share)
+  file(READ ${PROJECT_SOURCE_DIR}/server/zivozodu-share.service unit)
+  string(REPLACE "ExecStart=/usr/local/bin/zivozodu-share" "ExecStart=zivozodu-share" unit "${unit}")
+  file(WRITE ${CMAKE_BINARY_DIR}/zivozodu-share.service "${unit}")
+  install(FILES ${CMAKE_BINARY_DIR}/zivozodu-share.service DESTINATION lib/systemd/system)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zivozodu)
 set(CPACK_PACKAGE_VENDOR "Zivozodu")

@@ -7,6 +7,7 @@
 #include "library/Store.h"
 #include "library/ui/HistoryView.h"
 #include "services/Pasteboard.h"
+#include "services/ui/Toast.h"
 #include "services/ui/ToastPanel.h"
 #include "services/Trace.h"
 
@@ -15,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -140,24 +142,35 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
 
         // The flows start at once and run on after the callbacks return.
+        QSignalSpy toasts(&services.toast, &Toast::shown);
+        const auto told = [&toasts] {
+            QStringList texts;
+            for (const QList<QVariant> &toast : std::as_const(toasts))
+                texts << toast.first().toString();
+            return texts;
+        };
         const Item image = store.addImage(samplePng(), ItemKind::screenshot);
         view->onDescribe(image);
-        QCOMPARE(toastText(services), QStringLiteral("Analisando localmente…"));
+        QCOMPARE(told().value(0), QStringLiteral("Analisando localmente…"));
         const auto described = [&] {
             return std::any_of(store.items().begin(), store.items().end(),
                                [](const Item &item) { return item.kind == ItemKind::ai && item.source == QStringLiteral("Nativo"); });
         };
         QTRY_VERIFY_WITH_TIMEOUT(described(), 30'000);
+        toasts.clear();
         view->onOCR(image);
-        QCOMPARE(toastText(services), QStringLiteral("Reconhecendo texto…"));
-        QTRY_COMPARE_WITH_TIMEOUT(toastText(services), QStringLiteral("Nenhum texto encontrado"), 30'000); // a plain colour
+        QCOMPARE(told().value(0), QStringLiteral("Reconhecendo texto…"));
+        QTRY_COMPARE_WITH_TIMEOUT(told().value(1), QStringLiteral("Nenhum texto encontrado"), 30'000); // a plain colour
         QCOMPARE(store.items().size(), 3);
 
+        // Without a share key the settings are asked for; an item never shared is not revoked.
+        toasts.clear();
         view->onShare(image);
+        QTRY_COMPARE(told(), QStringList {QStringLiteral("Crie sua conta e cole a chave de API em Ajustes → Compartilhar")});
         view->onRevoke(image);
-        const QString log = traceText();
-        for (const char *line : {"compartilhar: ainda não disponível", "revogar link: ainda não disponível"})
-            QVERIFY2(log.contains(QString::fromUtf8(line)), line);
+        QCoreApplication::processEvents();
+        QCOMPARE(told().size(), 1);
+        QVERIFY(traceText().contains(QStringLiteral("ajustes: ainda não disponíveis")));
     }
 
     void callbacksOutliveTheDelegateSafely()

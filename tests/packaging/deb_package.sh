@@ -25,7 +25,7 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "as dependências das bibliotecas
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/zivozodu usr/bin/zivozodu-share usr/share/applications/zivozodu.desktop \
-  usr/share/icons/hicolor/scalable/apps/zivozodu.svg; do
+  usr/share/icons/hicolor/scalable/apps/zivozodu.svg usr/lib/systemd/system/zivozodu-share.service; do
   [ -e "$root/$file" ] || fail "falta $file no pacote"
 done
 desktop-file-validate "$root/usr/share/applications/zivozodu.desktop" || fail "entrada de menu inválida"
