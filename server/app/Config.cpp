@@ -19,6 +19,7 @@ opções:
   --data PASTA                 banco de dados e imagens (padrão ./zivozodu-share-data)
   --tls-cert ARQUIVO           cadeia de certificados PEM (com --tls-key: serve HTTPS)
   --tls-key ARQUIVO            chave privada PEM
+  --signup aberto|fechado      cadastro pela página /cadastro (padrão aberto)
   --max-upload-bytes N         tamanho máximo de uma imagem (padrão 26214400)
   --max-header-bytes N         tamanho máximo dos cabeçalhos (padrão 16384)
   --request-timeout-ms N       tempo para ler uma requisição inteira (padrão 60000)
@@ -80,6 +81,12 @@ const std::map<std::string, Setter>& setters() {
        [](ServerConfig& c, const std::string& v) {
          if (!c.http.tls) c.http.tls.emplace();
          c.http.tls->privateKey = v;
+         return std::string();
+       }},
+      {"signup",
+       [](ServerConfig& c, const std::string& v) {
+         if (v != "aberto" && v != "fechado") return std::string("use aberto ou fechado");
+         c.http.openSignup = v == "aberto";
          return std::string();
        }},
       {"max-upload-bytes", number(&ServerConfig::limits, &Limits::maxUploadBytes, 1)},

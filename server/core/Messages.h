@@ -25,6 +25,18 @@ inline constexpr const char* malformedRequest = "Requisição HTTP malformada";
 inline constexpr const char* notFound = "Página não encontrada";
 inline constexpr const char* methodNotAllowed = "Método não permitido";
 inline constexpr const char* internalError = "Erro interno do servidor";
+inline constexpr const char* missingEmail = "Informe o e-mail";
+inline constexpr const char* missingPassword = "Informe a senha";
+inline constexpr const char* shortPassword = "A senha deve ter pelo menos 8 caracteres";
+inline constexpr const char* longPassword = "A senha deve ter no máximo 256 caracteres";
+inline constexpr const char* wrongSignIn = "E-mail ou senha incorretos";
+inline constexpr const char* tooManySignIns =
+    "Tentativas demais: aguarde 15 minutos e tente de novo";
+inline constexpr const char* signupClosed =
+    "O cadastro está fechado neste servidor: peça uma conta ao administrador";
+inline constexpr const char* badCsrf =
+    "Formulário expirado ou de outra origem: recarregue a página e tente de novo";
+inline constexpr const char* accountGone = "Conta não encontrada";
 
 inline std::string malformedMultipart(const std::string& reason) {
   return "Envio malformado: " + reason;

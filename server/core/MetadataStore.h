@@ -17,8 +17,17 @@ class MetadataStore {
  public:
   virtual ~MetadataStore() = default;
 
+  // passwordHash is an argon2id string for accounts made on the web pages; empty for none.
   virtual AddAccountResult addAccount(std::string_view email, const secrets::Digest& keyHash,
-                                      std::int64_t now) = 0;
+                                      std::int64_t now, std::string_view passwordHash = {}) = 0;
+  virtual std::optional<Account> accountById(std::int64_t accountId) = 0;
+  // The stored password hash; empty when the account has no password.
+  virtual std::string passwordHash(std::int64_t accountId) = 0;
+  // Replaces every key of the account with this one, in one transaction.
+  virtual void replaceKey(std::int64_t accountId, const secrets::Digest& keyHash,
+                          std::int64_t now) = 0;
+  // The account's uploads, newest first (expired ones included).
+  virtual std::vector<Upload> uploadsOf(std::int64_t accountId) = 0;
   virtual std::optional<Account> accountByKeyHash(const secrets::Digest& keyHash) = 0;
   virtual std::optional<Account> accountByEmail(std::string_view email) = 0;
   // Removes the account, its keys and its upload rows; returns the ids whose files must go.

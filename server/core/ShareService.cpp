@@ -1,5 +1,6 @@
 #include "ShareService.h"
 
+#include "EmailCheck.h"
 #include "Messages.h"
 #include "Multipart.h"
 #include "PngCheck.h"
@@ -15,14 +16,6 @@ Failure fail(FailureKind kind, std::string message) { return Failure{kind, std::
 
 bool isUploadId(std::string_view id) {
   return id.size() == 10 && std::all_of(id.begin(), id.end(), ShareKey::isBase62);
-}
-
-bool isPlausibleEmail(std::string_view email) {
-  const std::size_t at = email.find('@');
-  if (email.size() > 254 || at == 0 || at == std::string_view::npos || at + 1 == email.size())
-    return false;
-  return std::none_of(email.begin(), email.end(),
-                      [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
 // The lifetimes the client offers, in seconds; 0 means the link never expires.

@@ -40,6 +40,10 @@ class ShareService {
   const Limits& limits() const { return limits_; }
   // The base of the links handed out; set before serving (the port may be known only then).
   void setPublicUrl(std::string url);
+  const std::string& publicUrl() const { return publicUrl_; }
+  MetadataStore& metadata() { return metadata_; }
+  BlobStore& blobs() { return blobs_; }
+  const Clock& clock() const { return clock_; }
 
   // A new account; the value is its API key, which is stored only as a hash.
   Outcome<std::string> addAccount(std::string_view email);

@@ -78,7 +78,7 @@ HttpResponse ApiRoutes::refuse(const HttpRequest& request, const Failure& failur
   return res;
 }
 
-HttpResponse ApiRoutes::handle(const HttpRequest& request) const {
+HttpResponse ApiRoutes::handle(const HttpRequest& request, const std::string& peer) const {
   const std::string_view target(request.target().data(), request.target().size());
   const std::string_view path = target.substr(0, target.find('?'));
   const http::verb method = request.method();
@@ -104,6 +104,8 @@ HttpResponse ApiRoutes::handle(const HttpRequest& request) const {
     }
     return serveImage(request, path.substr(3));
   }
+  if (pages_)
+    if (std::optional<HttpResponse> page = pages_->handle(request, peer)) return std::move(*page);
   return error(http::status::not_found, messages::notFound, request.version(),
                request.keep_alive());
 }

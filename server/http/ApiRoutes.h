@@ -1,6 +1,7 @@
 #pragma once
 // Turns one parsed HTTP request into the service call it names and its answer.
 
+#include "WebRoutes.h"
 #include "core/ShareService.h"
 
 #include <boost/beast/http/message.hpp>
@@ -8,15 +9,15 @@
 
 namespace share {
 
-namespace http = boost::beast::http;
-using HttpRequest = http::request<http::string_body>;
-using HttpResponse = http::response<http::string_body>;
 
 class ApiRoutes {
  public:
-  explicit ApiRoutes(ShareService& service) : service_(service) {}
+  // pages, when given, answers the paths of the account pages.
+  explicit ApiRoutes(ShareService& service, WebRoutes* pages = nullptr)
+      : service_(service), pages_(pages) {}
 
-  HttpResponse handle(const HttpRequest& request) const;
+  // peer is the client's address, for throttling sign-ins.
+  HttpResponse handle(const HttpRequest& request, const std::string& peer = {}) const;
 
   // A JSON error answer {"error": message}; also used for requests that never parsed.
   static HttpResponse error(http::status status, std::string_view message, unsigned version,
@@ -30,6 +31,7 @@ class ApiRoutes {
   HttpResponse refuse(const HttpRequest& request, const Failure& failure) const;
 
   ShareService& service_;
+  WebRoutes* pages_;
 };
 
 }  // namespace share

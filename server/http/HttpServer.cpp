@@ -32,7 +32,8 @@ void logError(const std::string& message) {
 struct HttpServer::Impl {
   Impl(ShareService& service, HttpSettings s)
       : settings(std::move(s)),
-        routes(service),
+        pages(service, settings.openSignup, settings.tls.has_value()),
+        routes(service, &pages),
         workers(std::size_t(std::max(1, settings.workers))),
         acceptor(net::make_strand(io)),
         signals(io, SIGINT, SIGTERM),
@@ -67,6 +68,7 @@ struct HttpServer::Impl {
   }
 
   HttpSettings settings;
+  WebRoutes pages;
   ApiRoutes routes;
   net::io_context io;
   net::thread_pool workers;

@@ -24,6 +24,7 @@ struct HttpSettings {
   int workers = 8;  // run uploads, pings and reads of stored files off the network threads
   int maxConnections = 1024;
   std::optional<TlsFiles> tls;
+  bool openSignup = true;  // off: accounts only through `account add`
 };
 
 }  // namespace share

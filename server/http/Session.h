@@ -45,6 +45,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   ~Session() { context_.connections->fetch_sub(1); }
 
   void start() {
+    beast::error_code ec;
+    peer_ = lowest().socket().remote_endpoint(ec).address().to_string();
     if constexpr (isTls) {
       lowest().expires_after(context_.settings.requestTimeout);
       stream_.async_handshake(net::ssl::stream_base::server,
@@ -100,7 +102,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
   HttpResponse answer(const HttpRequest& request) {
     try {
-      return context_.routes.handle(request);
+      return context_.routes.handle(request, peer_);
     } catch (const std::exception& e) {
       context_.logError(e.what());
       return ApiRoutes::error(http::status::internal_server_error, messages::internalError,
@@ -139,6 +141,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<HttpResponse> response_;
+  std::string peer_;
 };
 
 }  // namespace share

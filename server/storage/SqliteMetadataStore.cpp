@@ -16,7 +16,8 @@ constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts(
   id INTEGER PRIMARY KEY,
   email TEXT NOT NULL UNIQUE COLLATE NOCASE,
-  created_at INTEGER NOT NULL);
+  created_at INTEGER NOT NULL,
+  password_hash TEXT);
 CREATE TABLE IF NOT EXISTS api_keys(
   hash BLOB PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -107,6 +108,17 @@ SqliteMetadataStore::SqliteMetadataStore(const std::filesystem::path& file) {
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
   exec(kSchema);
+  addPasswordColumnIfMissing();
+}
+
+// Databases made before the web pages have no password column.
+void SqliteMetadataStore::addPasswordColumnIfMissing() {
+  bool present = false;
+  {
+    Query q = query("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'password_hash'");
+    present = q.step();
+  }
+  if (!present) exec("ALTER TABLE accounts ADD COLUMN password_hash TEXT");
 }
 
 SqliteMetadataStore::~SqliteMetadataStore() {
@@ -133,12 +145,14 @@ SqliteMetadataStore::Query SqliteMetadataStore::query(const char* sql) {
 
 AddAccountResult SqliteMetadataStore::addAccount(std::string_view email,
                                                  const secrets::Digest& keyHash,
-                                                 std::int64_t now) {
+                                                 std::int64_t now,
+                                                 std::string_view passwordHash) {
   std::lock_guard lock(mutex_);
   exec("BEGIN IMMEDIATE");
   try {
-    Query insert = query("INSERT INTO accounts(email, created_at) VALUES(?, ?)");
-    insert.bind(email).bind(now).step();
+    Query insert =
+        query("INSERT INTO accounts(email, created_at, password_hash) VALUES(?, ?, NULLIF(?, ''))");
+    insert.bind(email).bind(now).bind(passwordHash).step();
     if (insert.violatedConstraint()) {
       exec("ROLLBACK");
       return AddAccountResult::EmailTaken;
@@ -168,6 +182,55 @@ std::optional<Account> SqliteMetadataStore::accountByEmail(std::string_view emai
   Query q = query("SELECT id, email, created_at FROM accounts WHERE email = ?");
   if (!q.bind(email).step()) return std::nullopt;
   return Account{q.integer(0), q.text(1), q.integer(2)};
+}
+
+std::optional<Account> SqliteMetadataStore::accountById(std::int64_t accountId) {
+  std::lock_guard lock(mutex_);
+  Query q = query("SELECT id, email, created_at FROM accounts WHERE id = ?");
+  if (!q.bind(accountId).step()) return std::nullopt;
+  return Account{q.integer(0), q.text(1), q.integer(2)};
+}
+
+std::string SqliteMetadataStore::passwordHash(std::int64_t accountId) {
+  std::lock_guard lock(mutex_);
+  Query q = query("SELECT password_hash FROM accounts WHERE id = ?");
+  if (!q.bind(accountId).step()) return {};
+  return q.text(0);
+}
+
+void SqliteMetadataStore::replaceKey(std::int64_t accountId, const secrets::Digest& keyHash,
+                                     std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  exec("BEGIN IMMEDIATE");
+  try {
+    query("DELETE FROM api_keys WHERE account_id = ?").bind(accountId).step();
+    query("INSERT INTO api_keys(hash, account_id, created_at) VALUES(?, ?, ?)")
+        .bind(keyHash).bind(accountId).bind(now).step();
+    exec("COMMIT");
+  } catch (...) {
+    exec("ROLLBACK");
+    throw;
+  }
+}
+
+std::vector<Upload> SqliteMetadataStore::uploadsOf(std::int64_t accountId) {
+  std::lock_guard lock(mutex_);
+  Query q = query(
+      "SELECT id, size, created_at, expires_at, purged FROM uploads WHERE account_id = ? "
+      "ORDER BY created_at DESC, id DESC");
+  q.bind(accountId);
+  std::vector<Upload> rows;
+  while (q.step()) {
+    Upload u;
+    u.id = q.text(0);
+    u.accountId = accountId;
+    u.size = q.integer(1);
+    u.createdAt = q.integer(2);
+    if (!q.isNull(3)) u.expiresAt = q.integer(3);
+    u.purged = q.integer(4) != 0;
+    rows.push_back(std::move(u));
+  }
+  return rows;
 }
 
 std::vector<std::string> SqliteMetadataStore::deleteAccount(std::int64_t accountId) {

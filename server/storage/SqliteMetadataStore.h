@@ -22,7 +22,12 @@ class SqliteMetadataStore final : public MetadataStore {
   SqliteMetadataStore& operator=(const SqliteMetadataStore&) = delete;
 
   AddAccountResult addAccount(std::string_view email, const secrets::Digest& keyHash,
-                              std::int64_t now) override;
+                              std::int64_t now, std::string_view passwordHash = {}) override;
+  std::optional<Account> accountById(std::int64_t accountId) override;
+  std::string passwordHash(std::int64_t accountId) override;
+  void replaceKey(std::int64_t accountId, const secrets::Digest& keyHash,
+                  std::int64_t now) override;
+  std::vector<Upload> uploadsOf(std::int64_t accountId) override;
   std::optional<Account> accountByKeyHash(const secrets::Digest& keyHash) override;
   std::optional<Account> accountByEmail(std::string_view email) override;
   std::vector<std::string> deleteAccount(std::int64_t accountId) override;
@@ -39,6 +44,7 @@ class SqliteMetadataStore final : public MetadataStore {
   class Query;
   Query query(const char* sql);
   void exec(const char* sql);
+  void addPasswordColumnIfMissing();
   AccountUsage usageLocked(std::int64_t accountId, std::int64_t now);
 
   std::mutex mutex_;

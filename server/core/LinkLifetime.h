@@ -1,0 +1,14 @@
+#pragma once
+// A link's remaining lifetime in the words the program itself uses.
+
+#include "Records.h"
+
+#include <cstdint>
+#include <string>
+
+namespace share {
+
+// "sem expirar", "expirado", or "expira em N min|h|d" (rounded up to the unit shown).
+std::string remainingLifetimeText(const Upload& upload, std::int64_t now);
+
+}  // namespace share
