@@ -172,7 +172,7 @@ HttpResponse WebRoutes::signUp(const HttpRequest& request, const Form& form) {
     return htmlResponse(request, http::status::forbidden,
                         web::page("Criar conta", "<p class=\"notice\">" +
                                                      web::escape(messages::signupClosed) + "</p>"));
-  const std::string_view expected =
+  const std::string expected =
       web::cookieValue(headerOf(request, http::field::cookie), kFormCookie);
   if (!sameToken(fieldOf(form, "csrf"), expected))
     return anonymousForm(request, http::status::forbidden, "Criar conta", "/cadastro",
