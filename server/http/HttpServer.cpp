@@ -32,7 +32,10 @@ void logError(const std::string& message) {
 struct HttpServer::Impl {
   Impl(ShareService& service, HttpSettings s)
       : settings(std::move(s)),
-        pages(service, settings.openSignup, settings.tls.has_value()),
+        // Cookies are Secure when the browser reaches us over TLS: ours, or a terminator's in
+        // front of a public https:// address.
+        pages(service, settings.openSignup,
+              settings.tls.has_value() || service.publicUrl().starts_with("https://")),
         routes(service, &pages),
         workers(std::size_t(std::max(1, settings.workers))),
         acceptor(net::make_strand(io)),
