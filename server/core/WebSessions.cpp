@@ -6,7 +6,7 @@ namespace share {
 
 std::string WebSessions::open(std::int64_t accountId) {
   std::string token = secrets::newDeleteToken();
-  WebSession session{accountId, secrets::newDeleteToken(), clock_.seconds() + lifetime_};
+  WebSession session{accountId, secrets::newDeleteToken(), clock_.seconds() + lifetime_, {}};
   std::lock_guard lock(mutex_);
   const std::int64_t now = clock_.seconds();
   std::erase_if(sessions_, [&](const auto& entry) { return entry.second.expiresAt <= now; });
