@@ -91,6 +91,17 @@ std::optional<WebRoutes::Signed> WebRoutes::signedIn(const HttpRequest& request)
 }
 
 std::optional<HttpResponse> WebRoutes::handle(const HttpRequest& request, const std::string& peer) {
+  std::optional<HttpResponse> res = route(request, peer);
+  // A HEAD answer announces the page's length without sending it.
+  if (res && request.method() == http::verb::head) {
+    const std::size_t size = res->body().size();
+    res->body().clear();
+    res->content_length(size);
+  }
+  return res;
+}
+
+std::optional<HttpResponse> WebRoutes::route(const HttpRequest& request, const std::string& peer) {
   const std::string_view target(request.target().data(), request.target().size());
   const std::string_view path = target.substr(0, target.find('?'));
   const bool get = request.method() == http::verb::get || request.method() == http::verb::head;

@@ -33,6 +33,7 @@ class WebRoutes {
     WebSession session;
   };
 
+  std::optional<HttpResponse> route(const HttpRequest& request, const std::string& peer);
   HttpResponse signUpPage(const HttpRequest& request);
   HttpResponse signUp(const HttpRequest& request, const Form& form);
   HttpResponse signInPage(const HttpRequest& request);

@@ -37,6 +37,8 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
 
 // A browser without a session: it keeps the form cookie of the page it loaded.
 struct Visitor {
+  explicit Visitor(HttpClient& c) : client(c) {}
+
   HttpClient& client;
   std::string cookie;  // "zz_form=…"
   std::string csrf;
@@ -83,7 +85,7 @@ class PagesTest : public ::testing::Test {
 
 TEST_F(PagesTest, BadSignUpsAreRefusedWithTheirMessageAndStoreNothing) {
   start();
-  Visitor visitor{*client};
+  Visitor visitor(*client);
   visitor.load("/cadastro");
   ASSERT_EQ(visitor.post("/cadastro", "ana@example.com", "senha-da-ana").status, 303);
 
@@ -108,7 +110,9 @@ TEST_F(PagesTest, BadSignUpsAreRefusedWithTheirMessageAndStoreNothing) {
     EXPECT_EQ(reply.status, c.status);
     EXPECT_TRUE(shows(reply, c.message)) << reply.body;
     EXPECT_EQ(reply.header("set-cookie").find("zz_sessao"), std::string::npos);
-    if (!c.email.empty() && c.status != 409) EXPECT_FALSE(stored(c.email));
+    if (!c.email.empty() && c.status != 409) {
+      EXPECT_FALSE(stored(c.email));
+    }
   }
   // The duplicate did not replace the first account's password.
   visitor.load("/entrar");
@@ -117,7 +121,7 @@ TEST_F(PagesTest, BadSignUpsAreRefusedWithTheirMessageAndStoreNothing) {
 
 TEST_F(PagesTest, FormsWithoutTheirTokenAreRefused) {
   start();
-  Visitor visitor{*client};
+  Visitor visitor(*client);
   visitor.load("/cadastro");
   Reply reply = visitor.post("/cadastro", "caio@example.com", "senha-boa-123", false);
   EXPECT_EQ(reply.status, 403);
@@ -125,7 +129,7 @@ TEST_F(PagesTest, FormsWithoutTheirTokenAreRefused) {
   EXPECT_FALSE(stored("caio@example.com"));
 
   // A token from another browser's cookie does not count either.
-  Visitor other{*client};
+  Visitor other(*client);
   other.load("/cadastro");
   other.csrf = visitor.csrf;
   EXPECT_EQ(other.post("/cadastro", "caio@example.com", "senha-boa-123").status, 403);
@@ -134,7 +138,7 @@ TEST_F(PagesTest, FormsWithoutTheirTokenAreRefused) {
 
 TEST_F(PagesTest, WrongSignInsAreThrottledPerAccountEvenWithTheRightPassword) {
   start();
-  Visitor visitor{*client};
+  Visitor visitor(*client);
   visitor.load("/cadastro");
   ASSERT_EQ(visitor.post("/cadastro", "davi@example.com", "senha-do-davi").status, 303);
 
@@ -170,6 +174,11 @@ TEST_F(PagesTest, PagesCarryAStrictPolicyAndSignedOutVisitorsAreSentToSignIn) {
     EXPECT_EQ(page.body.find("<script"), std::string::npos) << path;
     EXPECT_NE(page.header("set-cookie").find("HttpOnly; SameSite=Lax"), std::string::npos);
   }
+  const Reply head = client->request("HEAD", "/entrar");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, "");
+  EXPECT_NE(head.header("content-length"), "0");
+  // The connection is still in step after the bodiless answer.
   const Reply dashboard = client->get("/painel");
   EXPECT_EQ(dashboard.status, 303);
   EXPECT_EQ(dashboard.header("location"), "/entrar");

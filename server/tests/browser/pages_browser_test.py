@@ -87,7 +87,7 @@ class PagesInBrowser(unittest.TestCase):
         options.binary_location = "/usr/bin/chromium"
         for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                      "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync",
+                     "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
                      f"--user-data-dir={cls.profile.name}", "--window-size=375,800"):
             options.add_argument(flag)
         cls.browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
