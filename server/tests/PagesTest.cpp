@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 using namespace sharetest;
 namespace messages = share::messages;
@@ -48,9 +47,11 @@ struct Visitor {
     ASSERT_EQ(page.status, 200);
     const std::string set = page.header("set-cookie");
     cookie = set.substr(0, set.find(';'));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page.body, m, std::regex("name=\"csrf\" value=\"([^\"]+)\"")));
-    csrf = m[1];
+    const std::string marker = "name=\"csrf\" value=\"";
+    const std::size_t at = page.body.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t begin = at + marker.size();
+    csrf = page.body.substr(begin, page.body.find('"', begin) - begin);
   }
 
   Reply post(const std::string& path, const std::string& email, const std::string& password,
