@@ -54,7 +54,6 @@ private slots:
     {
         QTemporaryDir dir;
         Services services(testServices(dir.path()));
-        Store &store = services.store;
         AppDelegate delegate(services);
         QVERIFY(!delegate.library().window());
 
