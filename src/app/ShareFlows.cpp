@@ -16,8 +16,6 @@
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstring>
-
 #include <QCoroFuture>
 
 namespace {
@@ -132,13 +130,12 @@ void ShareFlows::openURLs(const QStringList &urls)
         const QUrl url(text, QUrl::StrictMode);
         // The query holds the key: only the scheme and the host are written down.
         TRACE(QStringLiteral("open url: %1://%2").arg(url.scheme(), url.host()));
-        // Both compared as written: the URL type folds a scheme to lower case.
-        const bool ownScheme = text.startsWith(QLatin1String("zivozodu:"));
-        const bool authHost = url.isValid() && url.host(QUrl::FullyEncoded) == QLatin1String("auth")
-                              && text.mid(qsizetype(std::strlen("zivozodu://")), 4) == QLatin1String("auth");
+        // Scheme and host compared as written too: the URL type folds both to lower case.
+        const bool authLink = text.startsWith(QLatin1String("zivozodu://auth")) && url.isValid()
+                              && url.host() == QLatin1String("auth");
         const QUrlQuery query(url);
         const std::optional<QString> key = firstItem(query, QStringLiteral("key"));
-        if (!ownScheme || !authHost || !key || !acceptableKey(*key)) {
+        if (!authLink || !key || !acceptableKey(*key)) {
             m_toast.show(QStringLiteral("Link de autenticação inválido"), kWarning);
             continue;
         }

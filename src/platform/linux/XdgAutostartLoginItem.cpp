@@ -9,7 +9,8 @@
 
 namespace {
 
-// A desktop entry's Exec value: the program quoted as the specification asks.
+// A desktop entry's Exec value: the program in double quotes, with the characters the
+// desktop-entry format reserves inside them escaped.
 QString quotedProgram(const QString &path)
 {
     QString escaped = path;
