@@ -30,15 +30,36 @@ QFuture<std::optional<QString>> KeychainWriter::read()
 
 void KeychainWriter::write(const QString &value)
 {
-    const quint64 write = ++m_writes;
-    QFuture<bool> storing = QtConcurrent::run(&m_pool, [account = m_account, value] {
-        return Keychain::set(value, account, Keychain::userWaitMs);
+    const quint64 number = ++m_writes;
+    {
+        QMutexLocker locker(&m_pending->mutex);
+        m_pending->value = value;
+        m_pending->number = number;
+        if (m_pending->queued)
+            return; // the task already queued stores this value instead
+        m_pending->queued = true;
+    }
+    struct Outcome {
+        bool stored;
+        quint64 number;
+        QString value;
+    };
+    QFuture<Outcome> storing = QtConcurrent::run(&m_pool, [pending = m_pending, account = m_account] {
+        QString value;
+        quint64 number;
+        {
+            QMutexLocker locker(&pending->mutex);
+            value = pending->value;
+            number = pending->number;
+            pending->queued = false;
+        }
+        return Outcome {Keychain::set(value, account, Keychain::userWaitMs), number, value};
     });
-    storing.then(this, [this, write, value](bool stored) {
-        if (write != m_writes)
+    storing.then(this, [this](const Outcome &outcome) {
+        if (outcome.number != m_writes)
             return; // a later write decides what the keyring holds
-        m_failed = !stored;
-        emit written(stored, value);
+        m_failed = !outcome.stored;
+        emit written(outcome.stored, outcome.value);
     });
 }
 

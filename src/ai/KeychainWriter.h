@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QFuture>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <optional>
 
 // One secret edited in the settings window (an API key, the share key). Reads and writes go
 // to a thread of their own, one at a time in the order typed, so the window never waits for
 // the keyring; a write may wait for the user to unlock the keyring (`Keychain::userWaitMs`).
-// Every write reports whether the keyring now holds the value: a key is never lost silently.
+// Writes typed while another is under way collapse into the latest one: each keystroke is a
+// write, and only the last value matters. The latest write reports whether the keyring now
+// holds its value: a key is never lost silently.
 class KeychainWriter : public QObject
 {
     Q_OBJECT
@@ -38,8 +42,17 @@ signals:
     void written(bool stored, const QString &value);
 
 private:
+    // The write waiting for the keyring thread, shared with it.
+    struct Pending {
+        QMutex mutex;
+        QString value;
+        quint64 number = 0;
+        bool queued = false; // a task on the thread will take the value
+    };
+
     QString m_account;
     QThreadPool m_pool;
+    std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
     quint64 m_writes = 0;
     bool m_failed = false;
 };
