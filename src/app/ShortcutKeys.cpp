@@ -1,5 +1,6 @@
 #include "app/ShortcutKeys.h"
 
+#include "platform/GlobalKeys.h"
 #include "services/HotKeys.h"
 #include "services/ui/Toast.h"
 
@@ -42,13 +43,17 @@ void ShortcutKeys::apply()
 
 // Refusals come at registration and when a suspension (the settings recording a shortcut)
 // ends; each is reported once, as the system's own refusal is.
-void ShortcutKeys::refused(quint32 id)
+void ShortcutKeys::refused(quint32 id, quint32, quint32, int status)
 {
     for (ShortcutAction action : allShortcutActions) {
         if (Shortcuts::hotKeyId(action) != id)
             continue;
-        m_toast.show(QStringLiteral("Atalho %1 (%2) já está em uso por outro app")
-                         .arg(Shortcuts::shortcut(action).display(), Shortcuts::title(action)),
-                     QStringLiteral("exclamationmark.triangle.fill"));
+        const QString shortcut = Shortcuts::shortcut(action).display();
+        // A layout without the key is not another program's doing; it is tried again when the
+        // layout changes.
+        const QString text = status == platform::GlobalKeys::unknownKey
+                                 ? QStringLiteral("Atalho %1 (%2) não existe no teclado atual")
+                                 : QStringLiteral("Atalho %1 (%2) já está em uso por outro app");
+        m_toast.show(text.arg(shortcut, Shortcuts::title(action)), QStringLiteral("exclamationmark.triangle.fill"));
     }
 }

@@ -31,7 +31,7 @@ signals:
     void applied();
 
 private:
-    void refused(quint32 id);
+    void refused(quint32 id, quint32 keyCode, quint32 modifiers, int status);
 
     HotKeys &m_hotKeys;
     ShortcutSettings &m_shortcuts;

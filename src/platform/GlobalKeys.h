@@ -29,6 +29,10 @@ public:
 
     // Called on the GUI thread, inside event dispatch, for each press of a taken combination.
     virtual void setPressHandler(PressHandler handler) = 0;
+
+    // Called on the GUI thread when the keyboard's layout changed. Every combination has been
+    // given back by then: the keys now sit on other key codes, so the owner grabs them again.
+    virtual void setKeymapHandler(std::function<void()> handler) = 0;
 };
 
 // The implementation for the running window system; null when there is none it can serve

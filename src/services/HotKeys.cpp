@@ -7,8 +7,10 @@ HotKeys::HotKeys(std::unique_ptr<platform::GlobalKeys> backend, QObject *parent)
     : QObject(parent)
     , m_keys(std::move(backend))
 {
-    if (m_keys)
-        m_keys->setPressHandler([this](quint32 id) { dispatch(id); });
+    if (!m_keys)
+        return;
+    m_keys->setPressHandler([this](quint32 id) { dispatch(id); });
+    m_keys->setKeymapHandler([this] { keymapChanged(); });
 }
 
 HotKeys::~HotKeys()
@@ -19,6 +21,7 @@ HotKeys::~HotKeys()
         for (quint32 id : std::as_const(m_owned))
             m_keys->release(id);
     m_keys->setPressHandler({});
+    m_keys->setKeymapHandler({});
 }
 
 bool HotKeys::registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler)
@@ -26,28 +29,54 @@ bool HotKeys::registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handle
     if (m_owned.remove(id) && m_keys && !isSuspended())
         m_keys->release(id);
     m_handlers.insert(id, std::move(handler));
-    const Combination combination(keyCode, modifiers);
-    m_wanted.insert(id, combination);
-
-    for (quint32 other : std::as_const(m_owned)) {
-        if (m_wanted.value(other) == combination) {
-            refuse(id, heldByAnotherId);
-            return false;
-        }
+    m_missingKey.remove(id);
+    m_wanted.insert(id, Combination(keyCode, modifiers));
+    if (heldByAnother(id)) {
+        refuse(id, heldByAnotherId);
+        return false;
     }
     m_owned.insert(id);
     return (isSuspended() && m_keys) || take(id);
+}
+
+bool HotKeys::heldByAnother(quint32 id) const
+{
+    for (quint32 other : m_owned)
+        if (other != id && m_wanted.value(other) == m_wanted.value(id))
+            return true;
+    return false;
 }
 
 bool HotKeys::take(quint32 id)
 {
     const Combination combination = m_wanted.value(id);
     const int status = m_keys ? m_keys->grab(id, combination.first, combination.second) : platform::GlobalKeys::noDisplay;
-    if (status == 0)
+    if (status == 0) {
+        m_missingKey.remove(id);
         return true;
+    }
     m_owned.remove(id);
+    m_missingKey.insert(id, status == platform::GlobalKeys::unknownKey);
     refuse(id, status);
     return false;
+}
+
+// The backend gave every combination back; each is taken again on the keys' new codes, and a
+// key the old layout lacked may exist now.
+void HotKeys::keymapChanged()
+{
+    TRACE(QStringLiteral("teclado mudou: atalhos registrados de novo"));
+    if (isSuspended())
+        return; // taken when the suspension ends
+    for (auto it = m_wanted.cbegin(); it != m_wanted.cend(); ++it) {
+        const quint32 id = it.key();
+        if (m_owned.contains(id)) {
+            take(id);
+        } else if (m_missingKey.value(id) && !heldByAnother(id)) {
+            m_owned.insert(id);
+            take(id);
+        }
+    }
 }
 
 void HotKeys::refuse(quint32 id, int status)
@@ -64,6 +93,7 @@ void HotKeys::refuse(quint32 id, int status)
 void HotKeys::unregisterKey(quint32 id)
 {
     m_wanted.remove(id);
+    m_missingKey.remove(id);
     if (m_owned.remove(id) && m_keys && !isSuspended())
         m_keys->release(id);
     m_handlers.remove(id);

@@ -84,6 +84,9 @@ private:
     // Takes the noted combination of `id`; false (traced, announced) when it cannot.
     bool take(quint32 id);
     void refuse(quint32 id, int status);
+    void keymapChanged();
+    // Whether another id owns the combination `id` asks for.
+    bool heldByAnother(quint32 id) const;
     void suspend();
     void resume();
 
@@ -93,5 +96,7 @@ private:
     // Ids that own their combination: taken from the window system, or, while suspended, to
     // be taken again when the suspension ends.
     QSet<quint32> m_owned;
+    // Ids refused because the layout had no such key: tried again when the layout changes.
+    QHash<quint32, bool> m_missingKey;
     int m_suspensions = 0;
 };

@@ -200,6 +200,47 @@ private slots:
         m_hotKeys.unregisterKey(3);
     }
 
+    // A layout switch moves keys to other key codes: the grabs follow them, and a key the old
+    // layout lacked is taken once the new one has it.
+    void grabsFollowTheKeyboardLayout()
+    {
+        X11Client client;
+        const xcb_keycode_t p = client.keycode(0x70), q = client.keycode(0x71);
+        QVERIFY(p && q);
+        const auto remap = [](const QString &expression) {
+            QProcess xmodmap;
+            xmodmap.start(QStringLiteral("xmodmap"), {QStringLiteral("-e"), expression});
+            QVERIFY(xmodmap.waitForFinished(10000));
+            QCOMPARE(xmodmap.exitCode(), 0);
+        };
+        const auto changes = [] { Trace::flush(); return Trace::tail(500).count(QStringLiteral("teclado mudou")); };
+
+        QVERIFY(m_hotKeys.registerKey(1, 35, cmdKey | optionKey, recorder(1))); // P
+        qsizetype seen = changes();
+        remap(QStringLiteral("keycode %1 = p P").arg(q));
+        remap(QStringLiteral("keycode %1 = q Q").arg(p));
+        QTRY_VERIFY(changes() > seen);
+        xdotool({"key", "super+alt+p"}); // now on the old Q key
+        QTRY_COMPARE(m_pressed, QList<quint32>{1});
+
+        // No P at all: refused as no such key, then taken when P comes back.
+        m_hotKeys.unregisterKey(1);
+        seen = changes();
+        remap(QStringLiteral("keycode %1 = q Q").arg(q));
+        QTRY_VERIFY(changes() > seen);
+        QVERIFY(!m_hotKeys.registerKey(1, 35, cmdKey | optionKey, recorder(1)));
+        QVERIFY(logContains(QStringLiteral("RegisterEventHotKey id=1 key=35 mods=2304 FALHOU status=-2")));
+        seen = changes();
+        remap(QStringLiteral("keycode %1 = p P").arg(p));
+        QTRY_VERIFY(changes() > seen);
+        X11Client other;
+        QCOMPARE(other.grabKey(0x70, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 10); // ours again
+        m_pressed.clear();
+        xdotool({"key", "super+alt+p"});
+        QTRY_COMPARE(m_pressed, QList<quint32>{1});
+        m_hotKeys.unregisterKey(1);
+    }
+
     void unknownKeyCodeIsRefused()
     {
         QVERIFY(!m_hotKeys.registerKey(7, 10, cmdKey, recorder(7)));

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <map>
@@ -18,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr quint32 keysymNumLock = 0xff7f;
+// Only its name is needed to find its event code; no XKB library is linked.
+xcb_extension_t xkbExtension = {"XKEYBOARD", 0};
 constexpr quint16 keyModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2
                                  | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
@@ -61,6 +64,11 @@ public:
         : m_connection(connection), m_root(defaultRoot(connection)), m_symbols(xcb_key_symbols_alloc(connection))
     {
         m_numLock = numLockMask();
+        // Qt's connection speaks XKB, so layout changes may come as XKB events rather than
+        // the core MappingNotify.
+        const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(connection, &xkbExtension);
+        if (xkb && xkb->present)
+            m_xkbEvent = xkb->first_event;
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
@@ -83,10 +91,12 @@ public:
             return unknownKey;
         Grab grab;
         grab.modifiers = xModifiers(carbonModifiers);
-        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, key->keysym)) {
-            for (xcb_keycode_t *code = codes; *code != XCB_NO_SYMBOL; ++code)
-                grab.keycodes.push_back(*code);
-            std::free(codes);
+        grab.keycodes = keycodesOf(key->keysym);
+        if (grab.keycodes.empty()) {
+            // The table may have been read before the server's keymap was complete: read it
+            // again once before calling the key absent.
+            refreshSymbols();
+            grab.keycodes = keycodesOf(key->keysym);
         }
         if (grab.keycodes.empty())
             return unknownKey;
@@ -125,6 +135,7 @@ public:
     }
 
     void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
+    void setKeymapHandler(std::function<void()> handler) override { m_keymapHandler = std::move(handler); }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
@@ -133,9 +144,14 @@ public:
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_MAPPING_NOTIFY) {
-            // The keyboard map changed: key codes found from now on use the new one.
-            xcb_refresh_keyboard_mapping(m_symbols, reinterpret_cast<xcb_mapping_notify_event_t *>(
-                                                        const_cast<xcb_generic_event_t *>(event)));
+            const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
+            if (mapping->request != XCB_MAPPING_POINTER)
+                keymapChanged();
+            return false;
+        }
+        // XKB's new-keyboard (0) and map (1) notifications; the event's second byte names it.
+        if (m_xkbEvent && type == m_xkbEvent && (event->pad0 == 0 || event->pad0 == 1)) {
+            keymapChanged();
             return false;
         }
         if (type != XCB_KEY_PRESS)
@@ -159,6 +175,37 @@ public:
     }
 
 private:
+    std::vector<xcb_keycode_t> keycodesOf(quint32 keysym)
+    {
+        std::vector<xcb_keycode_t> keycodes;
+        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
+            for (xcb_keycode_t *code = codes; *code != XCB_NO_SYMBOL; ++code)
+                keycodes.push_back(*code);
+            std::free(codes);
+        }
+        return keycodes;
+    }
+
+    void refreshSymbols()
+    {
+        xcb_key_symbols_free(m_symbols);
+        m_symbols = xcb_key_symbols_alloc(m_connection);
+        m_numLock = numLockMask();
+    }
+
+    // A layout switch moves keys to other key codes: every grab is given back on its old
+    // codes and the owner takes its combinations again on the new ones.
+    void keymapChanged()
+    {
+        for (const auto &[id, grab] : m_grabs)
+            ungrab(grab);
+        m_grabs.clear();
+        xcb_flush(m_connection);
+        refreshSymbols();
+        if (m_keymapHandler)
+            m_keymapHandler();
+    }
+
     std::vector<quint16> lockVariants() const
     {
         return {0, XCB_MOD_MASK_LOCK, m_numLock, quint16(XCB_MOD_MASK_LOCK | m_numLock)};
@@ -200,6 +247,8 @@ private:
     quint16 m_numLock = XCB_MOD_MASK_2;
     std::map<quint32, Grab> m_grabs;
     PressHandler m_handler;
+    std::function<void()> m_keymapHandler;
+    uint8_t m_xkbEvent = 0; // the XKB extension's event code, 0 without it
 };
 
 } // namespace
