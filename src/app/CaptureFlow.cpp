@@ -6,6 +6,7 @@
 #include "library/Store.h"
 #include "overlay/CaptureOverlay.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/WindowHints.h"
 #include "services/Sounds.h"
 #include "services/ui/Toast.h"
 #include "services/Trace.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -75,7 +77,14 @@ QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> a
     m_isStartingCapture = true;
     QPointer<CaptureFlow> self(this);
 
-    m_toast.hide(); // keep it out of the picture
+    // Keep the toast out of the picture: the grab runs on a connection of its own, so the
+    // toast must be off the screen, composited screens included, before it starts.
+    if (QWidget *panel = m_toast.panel()) {
+        const qreal ratio = panel->devicePixelRatioF();
+        const QRect area(panel->geometry().topLeft() * ratio, panel->geometry().size() * ratio);
+        platform::hideFromGrabs(area, [panel] { panel->hide(); });
+    }
+    m_toast.hide();
     const std::optional<Capture::Screen> screen = Capture::screenUnderMouse();
     QElapsedTimer clock;
     clock.start();

@@ -3,6 +3,7 @@
 #include "TraceText.h"
 
 #include "app/AppDelegate.h"
+#include "app/Capture.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
 #include "services/Pasteboard.h"
@@ -82,6 +83,41 @@ private slots:
         QFile file(picturesFolder + u'/' + saved.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), png);
+    }
+
+    void toastStaysOutOfThePicture()
+    {
+        QTemporaryDir library;
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        const auto grab = [] {
+            const std::optional<QImage> image = QCoro::waitFor(Capture::screenImage(*Capture::screenUnderMouse()));
+            return image ? image->convertToFormat(QImage::Format_RGB32) : QImage();
+        };
+        const QImage before = grab();
+        QVERIFY(!before.isNull());
+
+        services.toast.show(QStringLiteral("Um aviso que não pode sair na imagem"), QStringLiteral("info.circle"));
+        QWidget *panel = services.toast.panel();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->windowOpacity(), 1.0);
+        // The band at the top of the screen where toasts appear; nothing else there changes.
+        const QRect area(0, 0, before.width(), 120);
+        const auto toastPixels = [&](const QImage &screen) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 2)
+                for (int x = area.left(); x <= area.right(); x += 2)
+                    count += screen.pixel(x, y) != before.pixel(x, y);
+            return count;
+        };
+        // On the screen now, as the grab would see it.
+        QVERIFY(QTest::qWaitFor([&] { return toastPixels(grab()) > 100; }, 10000));
+
+        delegate.captureFull(); // at once, with the toast still up
+        QTRY_COMPARE(services.store.items().size(), 1);
+        const QImage picture(QDir(services.store.imagesDir()).filePath(*services.store.items().first().file));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(toastPixels(picture.convertToFormat(QImage::Format_RGB32)), 0);
     }
 
     void savedNamesNeverReplaceAFile()
