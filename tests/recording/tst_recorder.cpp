@@ -41,6 +41,10 @@ public:
 
     QCoro::Task<QString> start(PipelineConfig config) override
     {
+        // A start before the last recording was released cuts that recording short, as the
+        // real engine would.
+        if (stops > resets)
+            cutShort = true;
         path = config.filePath;
         if (writesFile) {
             QFile file(path);
@@ -55,6 +59,7 @@ public:
 
     int stops = 0;
     int resets = 0;
+    bool cutShort = false;
 };
 
 RecordingTarget screenArea(QSize size = QSize(640, 480))
@@ -411,6 +416,81 @@ private slots:
         // The file is not a readable video: the wall-clock time since the start is stored.
         const double duration = *store.items().first().duration;
         QVERIFY2(duration >= 0.6 && duration <= seconds, qPrintable(QString::number(duration)));
+    }
+
+    // A start while the last recording is still finishing waits for it: that video is
+    // filed whole first, then the new one starts under a name of its own.
+    void aStartWhileTheLastRecordingFinishesComesAfterIt_data()
+    {
+        QTest::addColumn<bool>("endReported");
+        QTest::newRow("the engine reports the end") << true;
+        QTest::newRow("the fallback files it") << false;
+    }
+    void aStartWhileTheLastRecordingFinishesComesAfterIt()
+    {
+        QFETCH(bool, endReported);
+        setAudio(false, false);
+        QTemporaryDir library;
+        Store store(library.path());
+        auto pipeline = std::make_unique<ScriptedPipeline>();
+        ScriptedPipeline *engine = pipeline.get();
+        Recorder recorder(std::move(pipeline), store);
+        ManualFallback fallback(recorder);
+        QSignalSpy filed(&recorder, &Recorder::videoFiled);
+        QVERIFY(!await(recorder.start(screenArea())));
+        const QString first = recorder.fileName();
+        recorder.stop();
+
+        QCoro::Task<std::optional<RecorderFailure>> second = recorder.start(screenArea());
+        QCoreApplication::processEvents();
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(recorder.fileName(), first);
+        QCOMPARE(store.items().size(), 0);
+        if (endReported)
+            emit engine->finished();
+        else
+            fallback.fire();
+        const std::optional<RecorderFailure> failure = await(std::move(second));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        QVERIFY(recorder.isRecording());
+        QVERIFY(!engine->cutShort);
+        QCOMPARE(store.items().size(), 1);
+        QCOMPARE(store.items().first().file, first);
+        QVERIFY(recorder.fileName() != first);
+
+        recorder.stop();
+        emit engine->finished();
+        QTRY_COMPARE(store.items().size(), 2);
+        QCOMPARE(store.items().first().file, recorder.fileName());
+        QCOMPARE(filed.size(), 2);
+        fallback.fire(); // the fallbacks of both recordings find them filed
+        QCOMPARE(store.items().size(), 2);
+    }
+
+    // The same on the real engine: a start right after a stop files both videos, each a
+    // complete, readable file.
+    void recordsAgainRightAfterAStop()
+    {
+        setAudio(false, false);
+        QTemporaryDir library;
+        Store store(library.path());
+        Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
+        ManualFallback fallback(recorder);
+        QVERIFY(!await(recorder.start(screenArea())));
+        const QString first = recorder.fileName();
+        recorder.stop();
+        const std::optional<RecorderFailure> failure = await(recorder.start(screenArea()));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        QVERIFY(recorder.isRecording());
+        QCOMPARE(store.items().size(), 1);
+        QCOMPARE(store.items().first().file, first);
+
+        const QString second = recorder.fileName();
+        recorder.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 2, 3900); // the engine reported the end
+        QCOMPARE(store.items().first().file, second);
+        for (const Item &video : store.items())
+            QCOMPARE(probeStreams(*store.url(video)).filter(QStringLiteral("h264,video")).size(), 1);
     }
 
     void endingsFileOnceOrReportTheMissingFile_data()
