@@ -30,6 +30,10 @@ AppDelegate::AppDelegate(Services &services, QObject *parent)
     , m_logCommands(m_clipboard, services.toast)
 {
     connect(&m_shortcutKeys, &ShortcutKeys::applied, &m_statusMenu, &StatusMenu::rebuild);
+    // Whatever the library failed to write, from any flow, is shown.
+    connect(&services.store, &Store::writeFailed, this, [&toast = services.toast](const QString &message) {
+        toast.show(message, QStringLiteral("exclamationmark.triangle.fill"));
+    });
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -36,7 +36,8 @@ public:
     // The item's file: in videos/ for a video, in images/ otherwise; none without a file.
     std::optional<QString> url(const Item &item) const;
 
-    Item addImage(const QByteArray &png, ItemKind kind);
+    // None when the picture could not be written: no item is kept without its file.
+    std::optional<Item> addImage(const QByteArray &png, ItemKind kind);
     Item addText(const QString &text, ItemKind kind, const std::optional<QString> &source = std::nullopt);
     // None when the newest clipboard or OCR text is the same text already.
     std::optional<Item> addClipboardText(const QString &text);
@@ -50,6 +51,9 @@ signals:
     // Emitted before and after every change of items().
     void itemsAboutToChange();
     void itemsChanged();
+    // A write failed: a new item's picture or the index. `message` tells the user what was
+    // not saved and why; the trace has the details.
+    void writeFailed(const QString &message);
 
 private:
     Item makeItem(ItemKind kind) const;
@@ -57,6 +61,7 @@ private:
     void setItems(QList<Item> items);
     void deleteFile(const Item &item) const;
     void save();
+    void indexNotSaved(const QString &reason);
     bool setAsideUnreadableIndex();
 
     QList<Item> m_items;

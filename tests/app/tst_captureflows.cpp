@@ -84,6 +84,38 @@ private slots:
         QCOMPARE(file.readAll(), png);
     }
 
+    // The library cannot take the picture: the copy still happens and the toast says the
+    // library has not got it; a flow that needs the library item stops with the failure; a
+    // later index that cannot be written is shown too.
+    void libraryWriteFailuresAreShown()
+    {
+        QTemporaryDir library;
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        Store &store = services.store;
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QByteArray png = *pngData(image);
+        const auto toast = [&] { return services.toast.panel() ? services.toast.panel()->accessibleName() : QString(); };
+
+        QVERIFY(QDir(store.imagesDir()).removeRecursively());
+        QFile blocker(store.imagesDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCoro::waitFor(delegate.finish(ShotAction::copy, png));
+        QCOMPARE(toast(), QStringLiteral("Screenshot copiado, mas não salvo no histórico"));
+        QVERIFY(store.items().isEmpty());
+        QVERIFY(Pasteboard::image());
+
+        QCoro::waitFor(delegate.finish(ShotAction::ocr, png));
+        QVERIFY2(toast().startsWith(QStringLiteral("Não foi possível salvar a imagem na biblioteca: ")), qPrintable(toast()));
+        QVERIFY(store.items().isEmpty());
+
+        QVERIFY(QDir().mkdir(store.indexPath())); // the index cannot be replaced
+        store.addText(QStringLiteral("texto"), ItemKind::ocr);
+        QVERIFY2(toast().startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")), qPrintable(toast()));
+    }
+
     void savedNamesNeverReplaceAFile()
     {
         QTemporaryDir folder;

@@ -1,4 +1,6 @@
 #include "TestMain.h"
+#include "FileSizeLimit.h"
+#include "TraceText.h"
 
 #include "library/HistoryIndex.h"
 #include "library/PngEncoder.h"
@@ -91,7 +93,7 @@ private slots:
             QSignalSpy about(&store, &Store::itemsAboutToChange);
             QSignalSpy changed(&store, &Store::itemsChanged);
             const QByteArray png = *pngData(QImage(4, 3, QImage::Format_RGB32));
-            shot = store.addImage(png, ItemKind::screenshot);
+            shot = store.addImage(png, ItemKind::screenshot).value();
             text = store.addText(QStringLiteral("olá"), ItemKind::ai, QStringLiteral("Nativo"));
             video = store.addVideo("CLIP.mp4", 3.5, QStringLiteral("Sistema"));
             QCOMPARE(about.size(), 3);
@@ -117,7 +119,7 @@ private slots:
         QTemporaryDir root;
         writeIndex(root.path(), Store::maxLibraryItems - 1, 3);
         Store store(root.path());
-        const Item oldestImage = store.addImage("png", ItemKind::clipboardImage);
+        const Item oldestImage = store.addImage("png", ItemKind::clipboardImage).value();
         QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
 
         // The next insert pushes out the oldest non-video item, "1".
@@ -192,9 +194,9 @@ private slots:
     {
         QTemporaryDir root;
         Store store(root.path());
-        const Item kept = store.addImage("k", ItemKind::screenshot);
-        const Item gone = store.addImage("g", ItemKind::screenshot);
-        const Item lost = store.addImage("l", ItemKind::screenshot);
+        const Item kept = store.addImage("k", ItemKind::screenshot).value();
+        const Item gone = store.addImage("g", ItemKind::screenshot).value();
+        const Item lost = store.addImage("l", ItemKind::screenshot).value();
         QFile::remove(*store.url(lost));
         store.remove(lost);
         store.remove(gone);
@@ -208,7 +210,7 @@ private slots:
     {
         QTemporaryDir root;
         Store store(root.path());
-        const Item image = store.addImage("i", ItemKind::screenshot);
+        const Item image = store.addImage("i", ItemKind::screenshot).value();
         writeFile(store.videosDir() + "/V.mp4", "v");
         writeFile(store.videosDir() + "/stranger.mp4", "s");
         const Item video = store.addVideo("V.mp4", 1, "Sem áudio");
@@ -284,6 +286,67 @@ private slots:
             QVERIFY2(items, "index torn by the kill");
             QVERIFY(items->size() > 50);
         }
+    }
+
+    // A picture that cannot be written (a full disk, a folder that takes no files) is traced
+    // and reported, and leaves neither an item nor a partial file behind.
+    void aPictureThatCannotBeWrittenIsReportedAndNotKept_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("images folder unusable") << false;
+    }
+    void aPictureThatCannotBeWrittenIsReportedAndNotKept()
+    {
+        QFETCH(bool, diskFull);
+        QTemporaryDir root;
+        Store store(root.path());
+        const Item before = store.addText("antes", ItemKind::ocr);
+        QSignalSpy failed(&store, &Store::writeFailed);
+        std::optional<std::optional<Item>> shot;
+        if (diskFull) {
+            FileSizeLimit limit(256 * 1024); // far above the trace's size
+            shot = store.addImage(QByteArray(1024 * 1024, 'p'), ItemKind::screenshot);
+        } else {
+            QVERIFY(QDir(store.imagesDir()).removeRecursively());
+            writeFile(store.imagesDir(), "not a folder");
+            shot = store.addImage(QByteArray(4096, 'p'), ItemKind::screenshot);
+        }
+        QVERIFY(!*shot);
+        QCOMPARE(store.items(), QList<Item> {before});
+        QCOMPARE(decodedIndex(store), QList<Item> {before});
+        if (diskFull)
+            QCOMPARE(QDir(store.imagesDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível salvar a imagem na biblioteca: ")), qPrintable(message));
+        QVERIFY(traceText().contains(QStringLiteral("addImage: não foi possível gravar ")));
+    }
+
+    // An index that cannot be written is traced and reported; the one on disk stays whole and
+    // the items in memory are written with the next save that succeeds.
+    void anIndexThatCannotBeWrittenIsReportedAndKeptWhole()
+    {
+        // An index far larger than the trace, so that the limit stops the index alone.
+        QTemporaryDir root;
+        writeIndex(root.path(), 400, 0);
+        Store store(root.path());
+        const QByteArray index = readAll(store.indexPath());
+        QSignalSpy failed(&store, &Store::writeFailed);
+        {
+            FileSizeLimit limit(index.size());
+            store.addText("depois", ItemKind::ocr);
+        }
+        QCOMPARE(readAll(store.indexPath()), index);
+        QCOMPARE(store.items().size(), 401);
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")), qPrintable(message));
+        QVERIFY(traceText().contains(QStringLiteral("save: não foi possível gravar ")));
+
+        store.addText("mais", ItemKind::ocr);
+        QCOMPARE(decodedIndex(store), store.items());
+        QCOMPARE(failed.size(), 1);
     }
 
     void thumbnailsAreBoundedAndOriented()

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "Await.h"
+#include "FileSizeLimit.h"
 
 #include "library/Store.h"
 #include "recording/GstRecordingPipeline.h"
@@ -23,9 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-
-#include <csignal>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(RecorderFailure::Kind)
 
@@ -95,24 +93,6 @@ struct ManualFallback {
         const QList<std::function<void()>> due = std::exchange(pending, {});
         for (const std::function<void()> &each : due)
             each();
-    }
-};
-
-// Files this process writes cannot grow beyond `bytes` (writes fail as on a full disk).
-struct FileSizeLimit {
-    rlimit previous {};
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
 };
 
