@@ -34,8 +34,17 @@ Store::Store(const std::optional<QString> &dir, QObject *parent)
     std::optional<QList<Item>> loaded;
     if (index.open(QIODevice::ReadOnly))
         loaded = HistoryIndex::decode(index.readAll());
-    if (loaded)
+    if (loaded) {
+        for (Item &item : *loaded) {
+            if (item.file && !isPlainFileName(*item.file)) {
+                TRACE(QStringLiteral("history.json: o item %1 nomeia o arquivo “%2”, que não é um nome simples; "
+                                     "tratado como sem arquivo")
+                          .arg(uuidText(item.id), *item.file));
+                item.file.reset();
+            }
+        }
         setItems(std::move(*loaded));
+    }
     else
         m_unreadableIndex = true;
 }
@@ -52,7 +61,7 @@ QString Store::indexPath() const
 
 std::optional<QString> Store::url(const Item &item) const
 {
-    if (!item.file)
+    if (!item.file || !isPlainFileName(*item.file))
         return std::nullopt;
     return (item.kind == ItemKind::video ? m_videosDir : m_imagesDir) + QLatin1Char('/') + *item.file;
 }

@@ -33,7 +33,8 @@ public:
     const QString &videosDir() const { return m_videosDir; }
     QString indexPath() const;
 
-    // The item's file: in videos/ for a video, in images/ otherwise; none without a file.
+    // The item's file: in videos/ for a video, in images/ otherwise; none without a file or
+    // when its name is not a plain file name (isPlainFileName).
     std::optional<QString> url(const Item &item) const;
 
     // None when the picture could not be written: no item is kept without its file.

@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "TraceText.h"
 
+#include "library/Exporter.h"
 #include "library/HistoryIndex.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
@@ -347,6 +348,71 @@ private slots:
         store.addText("mais", ItemKind::ocr);
         QCOMPARE(decodedIndex(store), store.items());
         QCOMPARE(failed.size(), 1);
+    }
+
+    // An index whose file names lead elsewhere: those items load without a file, traced,
+    // and no removal path (trim, remove, clear) nor an export touches what the name points at.
+    void fileNamesThatAreNoPlainNameNameNoFile_data()
+    {
+        QTest::addColumn<QString>("name"); // "%1" stands for the folder outside the library
+        QTest::newRow("up and out") << "../../outside/victim";
+        QTest::newRow("far up and out") << "../../../../../../../../../..%1/victim";
+        QTest::newRow("absolute") << "%1/victim";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("current") << ".";
+        QTest::newRow("empty") << "";
+    }
+    void fileNamesThatAreNoPlainNameNameNoFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString library = root.filePath("library");
+        const QString outside = root.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        const QString victim = outside + "/victim";
+        writeFile(victim, "not the library's");
+        if (name.contains("%1"))
+            name = name.arg(outside);
+
+        // The oldest image is the first to go once the limit is reached.
+        QList<Item> seeded;
+        for (ItemKind kind : {ItemKind::video, ItemKind::screenshot}) {
+            Item item = textItem(Store::maxLibraryItems + 10, kind);
+            item.text.reset();
+            item.file = name;
+            seeded.append(item);
+        }
+        for (int i = Store::maxLibraryItems - 2; i > 0; --i)
+            seeded.append(textItem(i + 1));
+        Item oldest = textItem(0, ItemKind::clipboardImage);
+        oldest.text.reset();
+        oldest.file = name;
+        seeded.append(oldest);
+        QDir().mkpath(library);
+        writeFile(library + "/history.json", *HistoryIndex::encode(seeded));
+
+        Store store(library);
+        QCOMPARE(store.items().size(), seeded.size());
+        for (const Item &item : store.items()) {
+            QVERIFY(!item.file);
+            QVERIFY(!store.url(item));
+        }
+        QVERIFY(traceText().contains(QStringLiteral("tratado como sem arquivo")));
+        Item named = store.items().at(1);
+        named.file = name; // as handed back by a caller holding an old copy
+        QVERIFY(!store.url(named));
+
+        QVERIFY(!Exporter::write(named, root.filePath("exported"), store));
+        QVERIFY(!QFile::exists(root.filePath("exported")));
+        store.addText("new", ItemKind::ocr); // trims the oldest image
+        QCOMPARE(store.items().size(), seeded.size());
+        QVERIFY(QFile::exists(victim));
+        store.remove(named);
+        QVERIFY(QFile::exists(victim));
+        store.clear([](ItemKind) { return true; });
+        QVERIFY(store.items().isEmpty());
+        QCOMPARE(readAll(victim), QByteArray("not the library's"));
+        QVERIFY(QFileInfo(library).isDir());
     }
 
     void thumbnailsAreBoundedAndOriented()
