@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString warningSymbol = QStringLiteral("exclamationmark.triangle.fill");
-
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -139,7 +137,8 @@ QString CaptureFlow::picturesFolder()
 QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
 {
     TRACE(QStringLiteral("finish action=%1 bytes=%2").arg(shotActionName(action)).arg(data.size()));
-    // A picture the library could not take is still copied or saved; the store has shown why.
+    // A picture the library could not take is still copied or saved; the store's failure is
+    // the toast left on screen.
     const std::optional<Item> item = m_store.addImage(data, ItemKind::screenshot);
     switch (action) {
     case ShotAction::copy:
@@ -147,8 +146,6 @@ QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
         m_sounds.play(QStringLiteral("Tink"));
         if (item)
             m_toast.show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
-        else
-            m_toast.show(QStringLiteral("Screenshot copiado, mas não salvo no histórico"), warningSymbol);
         break;
     case ShotAction::save: {
         const QString folder = picturesFolder();
@@ -160,14 +157,13 @@ QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
         m_clipboard.copyImage(data);
         m_sounds.play(QStringLiteral("Tink"));
         if (saved) {
-            m_toast.show(item ? QStringLiteral("Salvo em Imagens/Zivozodu e copiado")
-                              : QStringLiteral("Salvo em Imagens/Zivozodu e copiado, mas não no histórico"),
-                         item ? QStringLiteral("square.and.arrow.down") : warningSymbol);
+            m_toast.show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
         } else {
             // Saying "saved" here would lose the picture for a user who trusts the toast; the
             // copy (and the library item, when there is one) still hold it.
             TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), error));
-            m_toast.show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"), warningSymbol);
+            m_toast.show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
+                        QStringLiteral("exclamationmark.triangle.fill"));
         }
         break;
     }

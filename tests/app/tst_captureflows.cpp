@@ -84,9 +84,9 @@ private slots:
         QCOMPARE(file.readAll(), png);
     }
 
-    // The library cannot take the picture: the copy still happens and the toast says the
-    // library has not got it; a flow that needs the library item stops with the failure; a
-    // later index that cannot be written is shown too.
+    // The library cannot take the picture: the copy still happens and the toast left says
+    // why the library has not got it; a flow that needs the library item stops there. A
+    // failed index write is shown after the confirmation of the step that caused it.
     void libraryWriteFailuresAreShown()
     {
         QTemporaryDir library;
@@ -97,23 +97,27 @@ private slots:
         image.fill(Qt::darkMagenta);
         const QByteArray png = *pngData(image);
         const auto toast = [&] { return services.toast.panel() ? services.toast.panel()->accessibleName() : QString(); };
+        const QString pictureFailure = QStringLiteral("Não foi possível salvar a imagem na biblioteca: ");
 
         QVERIFY(QDir(store.imagesDir()).removeRecursively());
         QFile blocker(store.imagesDir());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QCoro::waitFor(delegate.finish(ShotAction::copy, png));
-        QCOMPARE(toast(), QStringLiteral("Screenshot copiado, mas não salvo no histórico"));
+        QTRY_VERIFY2(toast().startsWith(pictureFailure), qPrintable(toast()));
         QVERIFY(store.items().isEmpty());
         QVERIFY(Pasteboard::image());
 
+        services.toast.hide();
         QCoro::waitFor(delegate.finish(ShotAction::ocr, png));
-        QVERIFY2(toast().startsWith(QStringLiteral("Não foi possível salvar a imagem na biblioteca: ")), qPrintable(toast()));
+        QTRY_VERIFY2(toast().startsWith(pictureFailure), qPrintable(toast()));
         QVERIFY(store.items().isEmpty());
 
         QVERIFY(QDir().mkdir(store.indexPath())); // the index cannot be replaced
         store.addText(QStringLiteral("texto"), ItemKind::ocr);
-        QVERIFY2(toast().startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")), qPrintable(toast()));
+        services.toast.show(QStringLiteral("confirmação do mesmo passo"), QStringLiteral("checkmark.circle.fill"));
+        QTRY_VERIFY2(toast().startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")),
+                     qPrintable(toast()));
     }
 
     void savedNamesNeverReplaceAFile()
