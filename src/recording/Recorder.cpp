@@ -81,12 +81,11 @@ QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget targ
     QPointer<Recorder> self(this);
     m_starting = true;
     // The engine records one file at a time: starting it now would cut the last recording
-    // short before its end is written, and that video would never be filed.
+    // short before its end is written, and that video would never be filed. (Were the
+    // recorder destroyed meanwhile, the wait would simply never end.)
     while (m_closing) {
         auto closed = qCoro(this, &Recorder::closed);
         co_await closed;
-        if (!self)
-            co_return std::nullopt;
     }
     QCoro::Task<QString> starting = m_pipeline->start(config);
     const QString error = co_await starting;
@@ -159,7 +158,7 @@ QCoro::Task<> Recorder::finalize()
     close();
 }
 
-// Last: a start waiting for this resumes inside the emission.
+// Lets a start that waits for this recording go on (in a later step of the event loop).
 void Recorder::close()
 {
     m_closing = false;
