@@ -32,7 +32,8 @@ const SecretSchema *schema()
 // Runs one blocking libsecret call on its own thread and waits for it at most the answer
 // timeout. A late call is cancelled and left to finish on its own; its result is dropped.
 template<typename Result>
-std::optional<Result> withinTimeout(std::function<std::optional<Result>(GCancellable *)> call)
+std::optional<Result> withinTimeout(std::function<std::optional<Result>(GCancellable *)> call,
+                                    int waitMs = Keychain::answerTimeoutMs)
 {
     auto promise = std::make_shared<std::promise<std::optional<Result>>>();
     std::future<std::optional<Result>> answer = promise->get_future();
@@ -44,7 +45,7 @@ std::optional<Result> withinTimeout(std::function<std::optional<Result>(GCancell
     }).detach();
 
     std::optional<Result> result;
-    if (answer.wait_for(std::chrono::milliseconds(Keychain::answerTimeoutMs)) == std::future_status::ready)
+    if (answer.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready)
         result = answer.get();
     else
         g_cancellable_cancel(cancellable);
@@ -85,11 +86,11 @@ std::optional<QString> get(const QString &account)
     return *answer;
 }
 
-void set(const QString &value, const QString &account)
+bool set(const QString &value, const QString &account, int waitMs)
 {
     const QByteArray name = accountBytes(account);
     const QByteArray secret = value.toUtf8();
-    withinTimeout<bool>([name, secret](GCancellable *cancellable) -> std::optional<bool> {
+    const std::optional<bool> stored = withinTimeout<bool>([name, secret](GCancellable *cancellable) -> std::optional<bool> {
         GError *error = nullptr;
         // Deleting what is not there is fine; any failure simply leaves the store as it was.
         secret_password_clear_sync(schema(), cancellable, &error, "service", service, "account",
@@ -107,7 +108,8 @@ void set(const QString &value, const QString &account)
         if (error)
             g_error_free(error);
         return stored != FALSE;
-    });
+    }, waitMs);
+    return stored.value_or(false);
 }
 
 bool isAvailable()

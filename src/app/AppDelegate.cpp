@@ -28,6 +28,7 @@ AppDelegate::AppDelegate(Services &services, QObject *parent)
                      [this](ShortcutAction action) { runShortcutAction(action); })
     , m_library(services.store, m_clipboard, services.toast, services.shortcuts, itemFlows())
     , m_logCommands(m_clipboard, services.toast)
+    , m_windows(services.shortcuts, services.hotKeys, services.shareConfig)
 {
     connect(&m_shortcutKeys, &ShortcutKeys::applied, &m_statusMenu, &StatusMenu::rebuild);
     // Whatever the library failed to write, from any flow, is shown. Queued: a flow confirms

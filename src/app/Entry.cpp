@@ -1,6 +1,11 @@
 #include "app/Entry.h"
 
+#include "shots/Shots.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QStyle>
+#include <QTemporaryDir>
 
 std::optional<QString> renderShotsFolder(const QStringList &arguments)
 {
@@ -29,9 +34,32 @@ QStringList programURLs(const QStringList &arguments)
     return urls;
 }
 
-int runDemoMode(const QString &folder)
+double renderShotsScale(const QStringList &arguments)
 {
-    // The renderer is not part of this build yet: the folder is prepared and left empty.
-    QDir().mkpath(QDir::current().absoluteFilePath(folder));
+    const qsizetype at = arguments.indexOf(QStringLiteral("--scale"), 1);
+    if (at < 0 || at + 1 >= arguments.size())
+        return 1;
+    bool ok = false;
+    const double scale = arguments[at + 1].toDouble(&ok);
+    return ok && scale >= 1 && scale <= 3 ? scale : 1;
+}
+
+int runDemoMode(int &argc, char **argv, const QString &folder, double scale)
+{
+    const QString target = QDir::current().absoluteFilePath(folder);
+    // A home of its own for the run: the settings, library and log the views would read or
+    // write are fresh ones that go with it, and no keyring is reachable (none may prompt).
+    QTemporaryDir sandbox(QDir::temp().filePath(QStringLiteral("zivozodu-shots-XXXXXX")));
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qputenv(name, QDir(sandbox.path()).filePath(QString::fromLatin1(name)).toLocal8Bit());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zivozodu-demo");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zivozodu"));
+    QApplication::setOrganizationName(QStringLiteral("Zivozodu"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(QApplication::style()->standardPalette()); // the light look
+    Shots::render(target, scale);
     return 0;
 }

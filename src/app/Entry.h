@@ -14,6 +14,10 @@ bool isProgramURL(const QString &argument);
 // The arguments that are URLs of the program's own scheme, in order, as given.
 QStringList programURLs(const QStringList &arguments);
 
+// The pixels per point of the demo pictures: the number after "--scale" (1 to 3), else 1.
+double renderShotsScale(const QStringList &arguments);
+
 // Demo mode: renders the program's windows into `folder` (relative to the working
-// directory) and returns the exit status, always 0.
-int runDemoMode(const QString &folder);
+// directory) at `scale` pixels per point and returns the exit status, always 0. It needs no
+// display, and never reads or writes the user's settings, library, log or keyring.
+int runDemoMode(int &argc, char **argv, const QString &folder, double scale);

@@ -18,8 +18,8 @@
 // The composition root's services: every long-lived service of the program, built once, in
 // this order, and destroyed in the reverse order when the program ends (the recorder before
 // the store it files into, the recognition threads before the process's exit). Made after the
-// application object. main() makes the real set; tests and the demo renderer make one on a
-// library folder of their own.
+// application object. main() makes the real set; tests make one on a library folder of their
+// own.
 struct Services {
     struct Options {
         // The library's folder; none is the user's ($XDG_DATA_HOME/Zivozodu).

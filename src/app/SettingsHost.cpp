@@ -1,18 +1,53 @@
 #include "app/SettingsHost.h"
 
-#include "services/Trace.h"
+#include "settings/ui/SettingsView.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+SettingsHost::SettingsHost(ShortcutSettings &shortcuts, HotKeys &hotKeys, ShareConfigChanges &shareConfig,
+                           QObject *parent)
+    : QObject(parent)
+    , m_shortcuts(shortcuts)
+    , m_hotKeys(hotKeys)
+    , m_shareConfig(shareConfig)
+{
+}
 
 SettingsHost::~SettingsHost()
 {
-    delete m_about.data(); // a top-level window: nothing else would end it
+    // Top-level windows: nothing else would end them.
+    delete m_about.data();
+    delete m_settings.data();
 }
 
-// The settings window is not part of this build yet.
 void SettingsHost::showSettings()
 {
-    TRACE(QStringLiteral("ajustes: ainda não disponíveis"));
+    if (!m_settings) {
+        auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        window->setWindowTitle(QStringLiteral("Zivozodu — Ajustes"));
+        window->setAttribute(Qt::WA_DeleteOnClose, false); // closing hides it; it is shown again later
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SettingsView(m_shortcuts, m_hotKeys, m_shareConfig));
+        window->resize(520, 900);
+        // Centred once; later openings keep where the user left it.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+        m_settings = window;
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+SettingsView *SettingsHost::settingsView() const
+{
+    return m_settings ? m_settings->findChild<SettingsView *>() : nullptr;
 }
 
 void SettingsHost::showAbout()

@@ -4,21 +4,33 @@
 #include <QObject>
 #include <QPointer>
 
-// The program's own windows outside the library: the About panel, and the settings window
-// (not part of this build yet). Each is created on first use and shown again afterwards.
+class HotKeys;
+class SettingsView;
+class ShareConfigChanges;
+class ShortcutSettings;
+
+// The program's own windows outside the library: the About panel and the settings window.
+// Each is created on first use and kept for the life of the program; closing only hides it.
 class SettingsHost : public QObject
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    SettingsHost(ShortcutSettings &shortcuts, HotKeys &hotKeys, ShareConfigChanges &shareConfig,
+                 QObject *parent = nullptr);
     ~SettingsHost() override;
 
     void showSettings();
     void showAbout();
 
     QWidget *aboutPanel() const { return m_about; }
+    QWidget *settingsWindow() const { return m_settings; }
+    SettingsView *settingsView() const;
 
 private:
+    ShortcutSettings &m_shortcuts;
+    HotKeys &m_hotKeys;
+    ShareConfigChanges &m_shareConfig;
     QPointer<QMessageBox> m_about;
+    QPointer<QWidget> m_settings;
 };

@@ -1,6 +1,7 @@
 #include "app/ShareFlows.h"
 
 #include "ai/Keychain.h"
+#include "ai/KeychainWriter.h"
 #include "app/ClipboardHistory.h"
 #include "library/Store.h"
 #include "server/core/ShareKey.h"
@@ -139,10 +140,13 @@ void ShareFlows::openURLs(const QStringList &urls)
             m_toast.show(QStringLiteral("Link de autenticação inválido"), kWarning);
             continue;
         }
+        if (!Keychain::set(key->trimmed(), keyAccount)) {
+            m_toast.show(KeychainWriter::failureMessage(), kWarning);
+            continue;
+        }
         if (const std::optional<QString> server = firstItem(query, QStringLiteral("server"));
             server && server->startsWith(QLatin1String("https://")))
             Preferences::set(Preferences::Keys::shareServer, *server);
-        Keychain::set(key->trimmed(), keyAccount);
         m_changes.announce();
         m_toast.show(QStringLiteral("Chave recebida, testando conexão…"), QStringLiteral("link"));
         testConnection();

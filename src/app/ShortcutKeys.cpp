@@ -16,14 +16,15 @@ ShortcutKeys::ShortcutKeys(HotKeys &hotKeys, ShortcutSettings &shortcuts, Toast 
 
 void ShortcutKeys::setup()
 {
+    if (!m_following) {
+        m_following = true;
+        connect(&m_hotKeys, &HotKeys::refused, this, &ShortcutKeys::refused);
+        connect(&m_shortcuts, &ShortcutSettings::shortcutsChanged, this, [this] {
+            apply();
+            emit applied();
+        });
+    }
     apply();
-    if (m_following)
-        return;
-    m_following = true;
-    connect(&m_shortcuts, &ShortcutSettings::shortcutsChanged, this, [this] {
-        apply();
-        emit applied();
-    });
 }
 
 void ShortcutKeys::apply()
@@ -31,14 +32,23 @@ void ShortcutKeys::apply()
     for (ShortcutAction action : allShortcutActions) {
         const Shortcut shortcut = Shortcuts::shortcut(action);
         QPointer<ShortcutKeys> self(this);
-        const bool registered = m_hotKeys.registerKey(Shortcuts::hotKeyId(action), quint32(shortcut.keyCode),
-                                                      quint32(shortcut.modifiers), [self, action] {
-                                                          if (self && self->m_run)
-                                                              self->m_run(action);
-                                                      });
-        if (!registered)
-            m_toast.show(QStringLiteral("Atalho %1 (%2) já está em uso por outro app")
-                             .arg(shortcut.display(), Shortcuts::title(action)),
-                         QStringLiteral("exclamationmark.triangle.fill"));
+        m_hotKeys.registerKey(Shortcuts::hotKeyId(action), quint32(shortcut.keyCode), quint32(shortcut.modifiers),
+                              [self, action] {
+                                  if (self && self->m_run)
+                                      self->m_run(action);
+                              });
+    }
+}
+
+// Refusals come at registration and when a suspension (the settings recording a shortcut)
+// ends; each is reported once, as the system's own refusal is.
+void ShortcutKeys::refused(quint32 id)
+{
+    for (ShortcutAction action : allShortcutActions) {
+        if (Shortcuts::hotKeyId(action) != id)
+            continue;
+        m_toast.show(QStringLiteral("Atalho %1 (%2) já está em uso por outro app")
+                         .arg(Shortcuts::shortcut(action).display(), Shortcuts::title(action)),
+                     QStringLiteral("exclamationmark.triangle.fill"));
     }
 }

@@ -10,8 +10,8 @@ class HotKeys;
 class Toast;
 
 // The six global shortcuts as hot keys: registered at start-up and again whenever they
-// change, each running its action. A combination another program holds is reported with a
-// toast. GUI thread only.
+// change, each running its action. A combination another program (or an earlier action)
+// holds is reported with a toast. GUI thread only.
 class ShortcutKeys : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ signals:
     void applied();
 
 private:
+    void refused(quint32 id);
+
     HotKeys &m_hotKeys;
     ShortcutSettings &m_shortcuts;
     Toast &m_toast;

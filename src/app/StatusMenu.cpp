@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
@@ -72,6 +73,13 @@ void StatusMenu::setup()
     item->setToolTip(QStringLiteral("Zivozodu"));
     m_statusItem = item;
     rebuild();
+    // A left click opens the menu too, as trays on Linux do; the right one is the tray's own.
+    connect(item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_menu)
+            m_menu->popup(QCursor::pos());
+    });
+    // Where no tray exists yet (started at login before the panel), the icon is embedded as
+    // soon as one appears: the tray announces itself and Qt docks the icon then.
     item->show();
     connect(&m_recorder, &Recorder::stateChanged, this, &StatusMenu::recordingStateChanged);
 }
@@ -104,7 +112,6 @@ void StatusMenu::rebuild()
     QAction *settings = menu->addAction(QStringLiteral("Ajustes…"), this, [commands] { commands->showSettings(); });
     settings->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
     settings->setShortcutContext(Qt::WidgetShortcut);
-    settings->setEnabled(false); // the settings window is not part of this build yet
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Sair do Zivozodu"), qApp, &QCoreApplication::quit);
     quit->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)));

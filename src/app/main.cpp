@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
 
     if (const std::optional<QString> folder = renderShotsFolder(arguments))
-        return runDemoMode(*folder);
+        return runDemoMode(argc, argv, *folder, renderShotsScale(arguments));
 
     // An authentication link carries a key: it leaves the process list as soon as it is read.
     for (int i = 1; i < argc; ++i)

@@ -15,36 +15,56 @@ HotKeys::~HotKeys()
 {
     if (!m_keys)
         return;
-    for (quint32 id : std::as_const(m_held))
-        m_keys->release(id);
+    if (!isSuspended())
+        for (quint32 id : std::as_const(m_owned))
+            m_keys->release(id);
     m_keys->setPressHandler({});
 }
 
 bool HotKeys::registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler)
 {
-    if (m_held.remove(id) && m_keys)
+    if (m_owned.remove(id) && m_keys && !isSuspended())
         m_keys->release(id);
-    m_combinations.remove(id);
     m_handlers.insert(id, std::move(handler));
+    const Combination combination(keyCode, modifiers);
+    m_wanted.insert(id, combination);
 
-    const int status = m_keys ? m_keys->grab(id, keyCode, modifiers) : platform::GlobalKeys::noDisplay;
-    if (status != 0) {
-        TRACE(QStringLiteral("RegisterEventHotKey id=%1 key=%2 mods=%3 FALHOU status=%4")
-                  .arg(id)
-                  .arg(keyCode)
-                  .arg(modifiers)
-                  .arg(status));
-        return false;
+    for (quint32 other : std::as_const(m_owned)) {
+        if (m_wanted.value(other) == combination) {
+            refuse(id, heldByAnotherId);
+            return false;
+        }
     }
-    m_held.insert(id);
-    m_combinations.insert(id, {keyCode, modifiers});
-    return true;
+    m_owned.insert(id);
+    return (isSuspended() && m_keys) || take(id);
+}
+
+bool HotKeys::take(quint32 id)
+{
+    const Combination combination = m_wanted.value(id);
+    const int status = m_keys ? m_keys->grab(id, combination.first, combination.second) : platform::GlobalKeys::noDisplay;
+    if (status == 0)
+        return true;
+    m_owned.remove(id);
+    refuse(id, status);
+    return false;
+}
+
+void HotKeys::refuse(quint32 id, int status)
+{
+    const Combination combination = m_wanted.value(id);
+    TRACE(QStringLiteral("RegisterEventHotKey id=%1 key=%2 mods=%3 FALHOU status=%4")
+              .arg(id)
+              .arg(combination.first)
+              .arg(combination.second)
+              .arg(status));
+    emit refused(id, combination.first, combination.second, status);
 }
 
 void HotKeys::unregisterKey(quint32 id)
 {
-    m_combinations.remove(id);
-    if (m_held.remove(id) && m_keys)
+    m_wanted.remove(id);
+    if (m_owned.remove(id) && m_keys && !isSuspended())
         m_keys->release(id);
     m_handlers.remove(id);
 }
@@ -64,8 +84,39 @@ void HotKeys::dispatch(quint32 id)
 
 std::optional<quint32> HotKeys::idFor(quint32 keyCode, quint32 modifiers) const
 {
-    for (auto it = m_combinations.cbegin(); it != m_combinations.cend(); ++it)
-        if (it.value() == qMakePair(keyCode, modifiers))
-            return it.key();
+    for (quint32 id : m_owned)
+        if (m_wanted.value(id) == Combination(keyCode, modifiers))
+            return id;
     return std::nullopt;
+}
+
+void HotKeys::suspend()
+{
+    if (m_suspensions++ > 0 || !m_keys)
+        return;
+    for (quint32 id : std::as_const(m_owned))
+        m_keys->release(id);
+    TRACE(QStringLiteral("atalhos globais suspensos"));
+}
+
+void HotKeys::resume()
+{
+    if (--m_suspensions > 0 || !m_keys)
+        return;
+    TRACE(QStringLiteral("atalhos globais retomados"));
+    const QSet<quint32> owned = m_owned;
+    for (quint32 id : owned)
+        take(id);
+}
+
+HotKeys::Suspension::Suspension(HotKeys &hotKeys)
+    : m_hotKeys(&hotKeys)
+{
+    hotKeys.suspend();
+}
+
+HotKeys::Suspension::~Suspension()
+{
+    if (m_hotKeys)
+        m_hotKeys->resume();
 }

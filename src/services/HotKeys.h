@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QtGlobal>
 
@@ -30,11 +31,18 @@ public:
     explicit HotKeys(std::unique_ptr<platform::GlobalKeys> backend, QObject *parent = nullptr);
     ~HotKeys() override;
 
+    // Status of a combination that another id of this program holds already. The window
+    // system lets a client grab its own combination twice, and one release would then free it
+    // for both, so the second id is refused here as another program's grab would be.
+    static constexpr int heldByAnotherId = -3;
+
     // Registers or re-registers `id`: any earlier combination of the id is released first and
     // `handler` replaces its earlier handler. Returns false, after the trace line
-    // "RegisterEventHotKey id=… key=… mods=… FALHOU status=…", when the system refuses the
-    // combination (status 10: another program holds it; -1: no X11 display; -2: no such key).
-    // The handler is kept either way; it runs only while the combination is held.
+    // "RegisterEventHotKey id=… key=… mods=… FALHOU status=…" and `refused`, when the
+    // combination cannot be taken (status 10: another program holds it; -1: no X11 display;
+    // -2: no such key; -3: another id holds it). The handler is kept either way; it runs only
+    // while the combination is held. While suspended, the combination is only noted and taken
+    // when the suspension ends.
     bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler);
 
     // Releases the combination of `id` and forgets its handler.
@@ -50,9 +58,40 @@ public:
     // combinations to that window, which hands them on through this.
     std::optional<quint32> idFor(quint32 keyCode, quint32 modifiers) const;
 
+    // While a Suspension lives every combination is released, so that its presses reach the
+    // focused window (the settings' shortcut recorder); when the last one ends they are taken
+    // again. Registrations made meanwhile are taken then too.
+    class Suspension
+    {
+    public:
+        explicit Suspension(HotKeys &hotKeys);
+        ~Suspension();
+        Suspension(const Suspension &) = delete;
+        Suspension &operator=(const Suspension &) = delete;
+
+    private:
+        QPointer<HotKeys> m_hotKeys;
+    };
+    bool isSuspended() const { return m_suspensions > 0; }
+
+signals:
+    // A combination could not be taken, at registration or when a suspension ended.
+    void refused(quint32 id, quint32 keyCode, quint32 modifiers, int status);
+
 private:
+    using Combination = QPair<quint32, quint32>; // key code, modifiers
+
+    // Takes the noted combination of `id`; false (traced, announced) when it cannot.
+    bool take(quint32 id);
+    void refuse(quint32 id, int status);
+    void suspend();
+    void resume();
+
     std::unique_ptr<platform::GlobalKeys> m_keys;
     QHash<quint32, Handler> m_handlers;
-    QSet<quint32> m_held; // ids whose combination is held right now
-    QHash<quint32, QPair<quint32, quint32>> m_combinations; // id -> key code, modifiers
+    QHash<quint32, Combination> m_wanted; // id -> the combination asked for
+    // Ids that own their combination: taken from the window system, or, while suspended, to
+    // be taken again when the suspension ends.
+    QSet<quint32> m_owned;
+    int m_suspensions = 0;
 };

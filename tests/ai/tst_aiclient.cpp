@@ -48,7 +48,7 @@ class TestAIClient : public QObject
     {
         Preferences::set(Preferences::baseKey(provider.rawValue()), base);
         Preferences::set(Preferences::modelKey(provider.rawValue()), model);
-        Keychain::set(key, provider.keyAccount());
+        QVERIFY(Keychain::set(key, provider.keyAccount()));
     }
 
 private slots:

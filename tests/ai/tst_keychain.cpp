@@ -44,7 +44,7 @@ class TestKeychain : public QObject
         for (Provider provider : Provider::all()) {
             Preferences::remove(Preferences::modelKey(provider.rawValue()));
             Preferences::remove(Preferences::baseKey(provider.rawValue()));
-            Keychain::set(QString(), provider.keyAccount());
+            QVERIFY(Keychain::set(QString(), provider.keyAccount()));
         }
     }
 
@@ -56,13 +56,13 @@ private slots:
     {
         QVERIFY(Keychain::isAvailable());
         QCOMPARE(Keychain::get(QStringLiteral("share.key")), std::nullopt);
-        Keychain::set(QStringLiteral("primeira"), QStringLiteral("share.key"));
-        Keychain::set(QStringLiteral("segunda ✓"), QStringLiteral("share.key"));
+        QVERIFY(Keychain::set(QStringLiteral("primeira"), QStringLiteral("share.key")));
+        QVERIFY(Keychain::set(QStringLiteral("segunda ✓"), QStringLiteral("share.key")));
         QCOMPARE(Keychain::get(QStringLiteral("share.key")), QStringLiteral("segunda ✓"));
         QCOMPARE(itemCount(QStringLiteral("share.key")), 1);
         // Accounts are separate items.
         QCOMPARE(Keychain::get(QStringLiteral("key.openai")), std::nullopt);
-        Keychain::set(QString(), QStringLiteral("share.key"));
+        QVERIFY(Keychain::set(QString(), QStringLiteral("share.key")));
         QCOMPARE(Keychain::get(QStringLiteral("share.key")), std::nullopt);
         QCOMPARE(itemCount(QStringLiteral("share.key")), 0);
     }
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, expected);
         Preferences::set(Preferences::Keys::activeProvider, active);
         if (!account.isEmpty())
-            Keychain::set(key, account);
+            QVERIFY(Keychain::set(key, account));
         if (!customModel.isEmpty())
             Preferences::set(Preferences::Keys::modelCustom, customModel);
         const std::optional<Provider> provider = Provider::active();
@@ -117,7 +117,7 @@ private slots:
     void storedValuesAndTheirTrimming()
     {
         const Provider openai(Provider::openai);
-        Keychain::set(QStringLiteral(" sk-with-spaces \n"), openai.keyAccount());
+        QVERIFY(Keychain::set(QStringLiteral(" sk-with-spaces \n"), openai.keyAccount()));
         QCOMPARE(openai.apiKey(), QStringLiteral(" sk-with-spaces \n"));
         Preferences::set(Preferences::Keys::modelOpenAI, QStringLiteral(" gpt-4o "));
         QCOMPARE(openai.model(), QStringLiteral(" gpt-4o "));
@@ -131,19 +131,19 @@ private slots:
 
     void unansweringServiceCountsAsAbsent()
     {
-        Keychain::set(QStringLiteral("guardada"), QStringLiteral("share.key"));
+        QVERIFY(Keychain::set(QStringLiteral("guardada"), QStringLiteral("share.key")));
         m_daemon.pause();
         QElapsedTimer waited;
         waited.start();
         QCOMPARE(Keychain::get(QStringLiteral("share.key")), std::nullopt);
         QVERIFY(!Keychain::isAvailable());
-        Keychain::set(QStringLiteral("outra"), QStringLiteral("share.key"));
+        QVERIFY(!Keychain::set(QStringLiteral("outra"), QStringLiteral("share.key")));
         // Three calls, each given up after the answer timeout instead of D-Bus's 25 s.
         QVERIFY2(waited.elapsed() < 3 * (Keychain::answerTimeoutMs + 1000), qPrintable(QString::number(waited.elapsed())));
         m_daemon.resume();
         QTRY_VERIFY(Keychain::isAvailable());
         QCOMPARE(Keychain::get(QStringLiteral("share.key")).has_value(), true);
-        Keychain::set(QString(), QStringLiteral("share.key"));
+        QVERIFY(Keychain::set(QString(), QStringLiteral("share.key")));
     }
 
     void cleanupTestCase() { clearProviderSettings(); }

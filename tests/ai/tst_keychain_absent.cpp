@@ -16,7 +16,7 @@ private slots:
     void keysCannotBeKeptAndNothingFallsBackToAFile()
     {
         QVERIFY(!Keychain::isAvailable());
-        Keychain::set(QStringLiteral("sk-secret-value"), QStringLiteral("key.openai"));
+        QVERIFY(!Keychain::set(QStringLiteral("sk-secret-value"), QStringLiteral("key.openai")));
         QCOMPARE(Keychain::get(QStringLiteral("key.openai")), std::nullopt);
         QCOMPARE(Provider(Provider::openai).apiKey(), QString());
         QVERIFY(!Provider(Provider::openai).isConfigured());

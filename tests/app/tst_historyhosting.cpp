@@ -169,7 +169,7 @@ private slots:
         view->onRevoke(image);
         QCoreApplication::processEvents();
         QCOMPARE(told().size(), 1);
-        QVERIFY(traceText().contains(QStringLiteral("ajustes: ainda não disponíveis")));
+        QVERIFY(delegate.windows().settingsWindow() && delegate.windows().settingsWindow()->isVisible());
     }
 
     void callbacksOutliveTheDelegateSafely()

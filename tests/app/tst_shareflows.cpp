@@ -64,7 +64,7 @@ private slots:
     {
         Preferences::set(Preferences::Keys::shareServer, m_server.url());
         Preferences::set(Preferences::Keys::shareExpiry, 86400);
-        Keychain::set(m_server.addAccount(QStringLiteral("%1@example.com").arg(QTest::currentTestFunction())), keyAccount);
+        QVERIFY(Keychain::set(m_server.addAccount(QStringLiteral("%1@example.com").arg(QTest::currentTestFunction())), keyAccount));
         m_services = std::make_unique<Services>(testServices(m_dir.filePath(QTest::currentTestFunction())));
         m_delegate = std::make_unique<AppDelegate>(*m_services);
     }
@@ -119,12 +119,13 @@ private slots:
     void failuresLeaveTheItemAlone()
     {
         const Item item = screenshot();
-        Keychain::set(QString(), keyAccount);
+        QVERIFY(Keychain::set(QString(), keyAccount));
         QCoro::waitFor(m_delegate->share(item));
         QCOMPARE(toastText(), QStringLiteral("Crie sua conta e cole a chave de API em Ajustes → Compartilhar"));
-        QVERIFY(traceText().contains(QStringLiteral("ajustes: ainda não disponíveis"))); // the settings window asked for
+        QVERIFY(m_delegate->windows().settingsWindow()); // the settings opened for the key
+        QTRY_VERIFY(m_delegate->windows().settingsWindow()->isVisible());
 
-        Keychain::set(QStringLiteral("veru_") + QString(40, u'Q'), keyAccount); // no such account
+        QVERIFY(Keychain::set(QStringLiteral("veru_") + QString(40, u'Q'), keyAccount)); // no such account
         QCoro::waitFor(m_delegate->share(item));
         QVERIFY(toastText().startsWith(QStringLiteral("Compartilhar: ")));
         QVERIFY(traceText().contains(QStringLiteral("share ERRO: Compartilhar: ")));

@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(actions[2]->shortcut(), QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_P));
         QVERIFY(actions[3]->shortcut().isEmpty()); // "F5" is not a one-character key
         QCOMPARE(actions[8]->shortcut(), QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_H));
-        QVERIFY(!actions[12]->isEnabled()); // "Ajustes…" until the settings window exists
+        QVERIFY(actions[12]->isEnabled());
         QCOMPARE(titles(actions[11]->menu()),
                  (QStringList {"Revelar log no gerenciador de arquivos", "Copiar últimas 200 linhas do log"}));
 

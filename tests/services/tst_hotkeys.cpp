@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSignalSpy>
 
 using namespace KeyCodes;
 
@@ -156,6 +157,47 @@ private slots:
         X11Client other; // the old combination is free again
         QCOMPARE(other.grabKey(0xffc3, XCB_MOD_MASK_4), 0);
         m_hotKeys.unregisterKey(2);
+    }
+
+    void secondIdOnOneCombinationIsRefused()
+    {
+        QSignalSpy refused(&m_hotKeys, &HotKeys::refused);
+        QVERIFY(m_hotKeys.registerKey(1, 35, cmdKey | optionKey, recorder(1)));
+        QVERIFY(!m_hotKeys.registerKey(2, 35, cmdKey | optionKey, recorder(2)));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().at(0).toUInt(), 2u);
+        QCOMPARE(refused.first().at(3).toInt(), HotKeys::heldByAnotherId);
+        QVERIFY(logContains(QStringLiteral("RegisterEventHotKey id=2 key=35 mods=2304 FALHOU status=-3")));
+
+        // Releasing the refused one leaves the first one's grab alone.
+        m_hotKeys.unregisterKey(2);
+        xdotool({"key", "super+alt+p"});
+        QTRY_COMPARE(m_pressed, QList<quint32>{1});
+        m_hotKeys.unregisterKey(1);
+    }
+
+    void suspensionHandsTheKeysBackUntilItEnds()
+    {
+        X11Client other;
+        QVERIFY(other.connected());
+        QVERIFY(m_hotKeys.registerKey(1, 35, cmdKey | optionKey, recorder(1)));
+        {
+            HotKeys::Suspension recording(m_hotKeys);
+            QVERIFY(m_hotKeys.isSuspended());
+            // Free for anyone while suspended; a registration now is taken when it ends.
+            QCOMPARE(other.grabKey(0x70, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 0);
+            other.ungrabKey(0x70, XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+            QVERIFY(m_hotKeys.registerKey(3, 17, cmdKey | optionKey, recorder(3)));
+            QCOMPARE(other.grabKey(0x74, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 0);
+            other.ungrabKey(0x74, XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+        }
+        QVERIFY(!m_hotKeys.isSuspended());
+        QCOMPARE(other.grabKey(0x70, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 10);
+        QCOMPARE(other.grabKey(0x74, XCB_MOD_MASK_1 | XCB_MOD_MASK_4), 10);
+        xdotool({"key", "super+alt+t"});
+        QTRY_COMPARE(m_pressed, QList<quint32>{3});
+        m_hotKeys.unregisterKey(1);
+        m_hotKeys.unregisterKey(3);
     }
 
     void unknownKeyCodeIsRefused()

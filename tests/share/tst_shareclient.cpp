@@ -43,7 +43,7 @@ class ShareClientTest : public QObject
     void useServer(const QString &url, const QString &key)
     {
         Preferences::set(Preferences::Keys::shareServer, url);
-        Keychain::set(key, QString::fromLatin1(ShareConfig::keyAccount));
+        QVERIFY(Keychain::set(key, QString::fromLatin1(ShareConfig::keyAccount)));
     }
 
 private slots:
@@ -137,7 +137,7 @@ private slots:
         FakeProviderServer fake;
         fake.answer(200, "{\"id\":\"k\",\"url\":\"https://x/s/k\",\"delete_token\":\"d\"}");
         useServer(fake.url() + QStringLiteral("/"), QStringLiteral(" "));
-        Keychain::set(QString(), QString::fromLatin1(ShareConfig::keyAccount));
+        QVERIFY(Keychain::set(QString(), QString::fromLatin1(ShareConfig::keyAccount)));
         const QByteArray png = samplePng();
         const Outcome<ShareResult> result = await(ShareClient::upload(png, ShareExpiry::never));
         QVERIFY2(std::holds_alternative<ShareResult>(result), qPrintable(messageOf(std::get_if<AIError>(&result))));
@@ -222,7 +222,7 @@ private slots:
         QVERIFY2(std::holds_alternative<bool>(revoked), qPrintable(messageOf(std::get_if<AIError>(&revoked))));
         QCOMPARE(m_server.statusOf(path), 404);
 
-        Keychain::set(QStringLiteral("veru_") + QString(40, u'Z'), QString::fromLatin1(ShareConfig::keyAccount));
+        QVERIFY(Keychain::set(QStringLiteral("veru_") + QString(40, u'Z'), QString::fromLatin1(ShareConfig::keyAccount)));
         const Outcome<QString> refused = await(ShareClient::ping());
         QVERIFY(messageOf(std::get_if<AIError>(&refused)).startsWith(QStringLiteral("Compartilhar: ")));
     }

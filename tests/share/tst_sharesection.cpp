@@ -49,7 +49,7 @@ private slots:
     {
         Preferences::set(Preferences::Keys::shareServer, m_server.url());
         Preferences::remove(Preferences::Keys::shareExpiry);
-        Keychain::set(QString(), keyAccount);
+        QVERIFY(Keychain::set(QString(), keyAccount));
     }
 
     void keyDecidesTheButtons()
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(section);
         QSignalSpy loaded(section.get(), &ShareSection::keyLoaded);
         Preferences::set(Preferences::Keys::shareServer, QStringLiteral("https://links.example"));
-        Keychain::set(QStringLiteral("veru_do_painel"), keyAccount);
+        QVERIFY(Keychain::set(QStringLiteral("veru_do_painel"), keyAccount));
         m_changes.announce();
         QCOMPARE(section->status(), QStringLiteral("✓ chave recebida do painel"));
         QCOMPARE(section->serverField()->text(), QStringLiteral("https://links.example"));

@@ -14,15 +14,20 @@
 class SecretServiceDaemon
 {
 public:
-    bool start()
+    // `unlocked`: the login keyring is unlocked (made first if need be) by the password;
+    // otherwise an existing keyring stays locked until the user answers the daemon's prompt.
+    bool start(bool unlocked = true)
     {
         if (!QDBusConnection::sessionBus().isConnected())
             return false;
-        m_process.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+        QStringList arguments {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+        if (unlocked)
+            arguments << QStringLiteral("--unlock");
+        m_process.start(QStringLiteral("gnome-keyring-daemon"), arguments);
         if (!m_process.waitForStarted())
             return false;
-        m_process.write("test-password");
+        if (unlocked)
+            m_process.write(password);
         m_process.closeWriteChannel();
         // Wait for our daemon's name before any call, so that the bus does not start another.
         QElapsedTimer waited;
@@ -31,17 +36,25 @@ public:
             QTest::qWait(50);
         return registered();
     }
+    // Ends the daemon and waits until its name is gone from the bus.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        resume();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        QElapsedTimer waited;
+        waited.start();
+        while (registered() && waited.elapsed() < 10'000)
+            QTest::qWait(50);
+    }
     void pause() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
     void resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
-    ~SecretServiceDaemon()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            resume();
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-        }
-    }
+    ~SecretServiceDaemon() { stop(); }
+
+    static constexpr const char *password = "test-password";
 
 private:
     static bool registered()

@@ -1,7 +1,7 @@
 #include "share/ui/ShareSection.h"
 
-#include "ai/Keychain.h"
 #include "services/Preferences.h"
+#include "services/ui/Caption.h"
 #include "share/ShareClient.h"
 #include "share/ShareConfig.h"
 
@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -37,9 +36,19 @@ ShareSection::ShareSection(ShareConfigChanges &changes, QWidget *parent)
     , m_expiry(new QComboBox)
     , m_test(new QPushButton(QStringLiteral("Testar conexão")))
     , m_account(new QPushButton(QStringLiteral("Criar conta / Painel")))
-    , m_statusLabel(new QLabel)
+    , m_statusLabel(Caption::label()) // server messages and network errors, as plain text
+    , m_keychain(keyAccount)
 {
-    m_keychain.setMaxThreadCount(1);
+    // The field keeps what was typed either way; a later edit tries again.
+    connect(&m_keychain, &KeychainWriter::written, this, [this](bool stored) {
+        const QString failure = QStringLiteral("✗ ") + KeychainWriter::failureMessage();
+        if (!stored) {
+            setStatus(failure);
+        } else if (m_status == failure) {
+            m_status.reset();
+            m_statusLabel->clear();
+        }
+    });
 
     m_server->setPlaceholderText(ShareConfig::defaultServer());
     m_server->setText(Preferences::string(Preferences::Keys::shareServer).value_or(QString()));
@@ -68,24 +77,16 @@ ShareSection::ShareSection(ShareConfigChanges &changes, QWidget *parent)
             QDesktopServices::openUrl(*page);
     });
 
-    QFont caption = font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    m_statusLabel->setFont(caption);
-    m_statusLabel->setTextFormat(Qt::PlainText); // server messages and network errors
-    m_statusLabel->setWordWrap(true);
 
     auto *actions = new QHBoxLayout;
     actions->addWidget(m_test, 0, Qt::AlignVCenter);
     actions->addWidget(m_account, 0, Qt::AlignVCenter);
     actions->addWidget(m_statusLabel, 1, Qt::AlignVCenter);
 
-    auto *help = new QLabel(QStringLiteral(
+    auto *help = Caption::label(QStringLiteral(
         "Crie uma conta gratuita no servidor e cole aqui a chave de API mostrada no painel. O botão “link” no "
         "overlay e na Biblioteca envia a imagem e copia a URL. Links expiram sozinhos e podem ser revogados na "
         "Biblioteca ou no painel. A chave fica no chaveiro do sistema."));
-    help->setWordWrap(true);
-    help->setFont(caption);
-    help->setForegroundRole(QPalette::PlaceholderText);
 
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Servidor"), m_server);
@@ -98,11 +99,6 @@ ShareSection::ShareSection(ShareConfigChanges &changes, QWidget *parent)
     updateButtons();
 }
 
-ShareSection::~ShareSection()
-{
-    m_keychain.waitForDone(); // a key typed last is stored before the section goes
-}
-
 void ShareSection::showEvent(QShowEvent *event)
 {
     QGroupBox::showEvent(event);
@@ -111,8 +107,7 @@ void ShareSection::showEvent(QShowEvent *event)
 
 void ShareSection::loadKey()
 {
-    [](QPointer<ShareSection> self, QThreadPool *pool, quint64 edits) -> QCoro::Task<> {
-        QFuture<std::optional<QString>> reading = QtConcurrent::run(pool, [] { return Keychain::get(keyAccount); });
+    [](QPointer<ShareSection> self, QFuture<std::optional<QString>> reading, quint64 edits) -> QCoro::Task<> {
         const std::optional<QString> key = co_await reading;
         if (!self)
             co_return;
@@ -120,13 +115,12 @@ void ShareSection::loadKey()
             self->m_key->setText(key.value_or(QString()));
         self->updateButtons();
         emit self->keyLoaded();
-    }(this, &m_keychain, m_keyEdits);
+    }(this, m_keychain.read(), m_keyEdits);
 }
 
 void ShareSection::storeKey(const QString &typed)
 {
-    const QString key = trimmedKey(typed);
-    m_keychain.start([key] { Keychain::set(key, keyAccount); }); // empty deletes it
+    m_keychain.write(trimmedKey(typed)); // empty deletes it
 }
 
 std::optional<QUrl> ShareSection::accountPage() const
@@ -144,9 +138,8 @@ void ShareSection::test()
         return;
     m_testing = true;
     updateButtons();
-    [](QPointer<ShareSection> self, QThreadPool *pool) -> QCoro::Task<> {
-        // After the keys typed so far are stored, so the test uses what the field shows.
-        QFuture<void> stored = QtConcurrent::run(pool, [] {});
+    // After the keys typed so far are stored, so the test uses what the field shows.
+    [](QPointer<ShareSection> self, QFuture<void> stored) -> QCoro::Task<> {
         co_await stored;
         if (!self)
             co_return;
@@ -160,7 +153,7 @@ void ShareSection::test()
         self->m_testing = false;
         self->updateButtons();
         emit self->tested();
-    }(this, &m_keychain);
+    }(this, m_keychain.settled());
 }
 
 void ShareSection::keyReceived()
@@ -173,10 +166,8 @@ void ShareSection::keyReceived()
 void ShareSection::setStatus(const QString &status)
 {
     m_status = status;
-    m_statusLabel->setText(status);
-    QPalette palette = m_statusLabel->palette();
-    palette.setColor(QPalette::WindowText, status.startsWith(QStringLiteral("✓")) ? QColor(52, 199, 89) : QColor(255, 59, 48));
-    m_statusLabel->setPalette(palette);
+    Caption::setColored(m_statusLabel, status,
+                        status.startsWith(QStringLiteral("✓")) ? Caption::successColor : Caption::failureColor);
 }
 
 void ShareSection::updateButtons()

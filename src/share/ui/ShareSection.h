@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ai/KeychainWriter.h"
+
 #include <QGroupBox>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -21,14 +22,14 @@ class ShareSection : public QGroupBox
 
 public:
     explicit ShareSection(ShareConfigChanges &changes, QWidget *parent = nullptr);
-    ~ShareSection() override;
 
     QLineEdit *serverField() const { return m_server; }
     QLineEdit *keyField() const { return m_key; }
     QComboBox *expiryPicker() const { return m_expiry; }
     QPushButton *testButton() const { return m_test; }
     QPushButton *accountButton() const { return m_account; }
-    // The last test's result or the notice of a received key; none before either.
+    // The last test's result, the notice of a received key, or the failure to store the key;
+    // none before any.
     std::optional<QString> status() const { return m_status; }
     bool isTesting() const { return m_testing; }
 
@@ -61,6 +62,5 @@ private:
     std::optional<QString> m_status;
     bool m_testing = false;
     quint64 m_keyEdits = 0; // the user's edits of the key field so far
-    // The keychain may take a moment: reads and writes go to one thread of their own, in order.
-    QThreadPool m_keychain;
+    KeychainWriter m_keychain;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/LoginItem.h"
+#include "settings/Shortcut.h"
+
+#include <QList>
+#include <QScrollArea>
+
+#include <optional>
+
+class ActiveProviderSection;
+class HotKeys;
+class ProviderSection;
+class QCheckBox;
+class QLabel;
+class ShareConfigChanges;
+class ShareSection;
+class ShortcutRow;
+
+// Every user setting of the program in one scrolling form: start at login, the six global
+// shortcuts, the recorder's audio, link sharing and the AI providers. Each change is stored
+// at once and read by the flows the next time they run; there is no save button.
+class SettingsView : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    SettingsView(ShortcutSettings &shortcuts, HotKeys &hotKeys, ShareConfigChanges &shareConfig,
+                 LoginItem loginItem = LoginItem(), QWidget *parent = nullptr);
+
+    QCheckBox *loginToggle() const { return m_login; }
+    // The last failure to change the login item, shown in red under the toggle.
+    std::optional<QString> loginError() const { return m_loginError; }
+    QLabel *loginErrorLine() const { return m_loginErrorLine; }
+    const QList<ShortcutRow *> &shortcutRows() const { return m_rows; }
+    ShortcutRow *shortcutRow(ShortcutAction action) const;
+    QCheckBox *systemAudioToggle() const { return m_recSystem; }
+    QCheckBox *microphoneToggle() const { return m_recMic; }
+    ShareSection *shareSection() const { return m_share; }
+    ActiveProviderSection *activeProviderSection() const { return m_activeProvider; }
+    const QList<ProviderSection *> &providerSections() const { return m_providers; }
+
+private:
+    QWidget *general();
+    QWidget *shortcuts(ShortcutSettings &settings, HotKeys &hotKeys);
+    QWidget *recording();
+    void changeLoginItem(bool enabled);
+    // Marks the section of the stored active provider.
+    void showActiveProvider();
+
+    LoginItem m_loginItem;
+    QCheckBox *m_login = nullptr;
+    QLabel *m_loginErrorLine = nullptr;
+    std::optional<QString> m_loginError;
+    QList<ShortcutRow *> m_rows;
+    QCheckBox *m_recSystem = nullptr;
+    QCheckBox *m_recMic = nullptr;
+    ShareSection *m_share = nullptr;
+    ActiveProviderSection *m_activeProvider = nullptr;
+    QList<ProviderSection *> m_providers;
+};
