@@ -58,6 +58,9 @@ public:
     void stop();
 
     bool isRecording() const { return m_isRecording; }
+    // Whether a start is under way: waiting for the engine, or for the last recording to be
+    // filed first.
+    bool isStarting() const { return m_starting; }
     std::optional<QDateTime> startDate() const { return m_startDate; }
     const QString &fileName() const { return m_fileName; }
     const QString &sourceLabel() const { return m_sourceLabel; }

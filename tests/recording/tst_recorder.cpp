@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "Await.h"
 #include "FileSizeLimit.h"
+#include "ScriptedPipeline.h"
 
 #include "library/Store.h"
 #include "recording/GstRecordingPipeline.h"
@@ -28,37 +29,6 @@
 Q_DECLARE_METATYPE(RecorderFailure::Kind)
 
 namespace {
-
-// An engine that does what a test tells it: it can write a file or not, and report the end,
-// a failure of its own or nothing at all.
-class ScriptedPipeline : public RecordingPipeline
-{
-public:
-    bool writesFile = true;
-    QString path;
-
-    QCoro::Task<QString> start(PipelineConfig config) override
-    {
-        // A start before the last recording was released cuts that recording short, as the
-        // real engine would.
-        if (stops > resets)
-            cutShort = true;
-        path = config.filePath;
-        if (writesFile) {
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write("not really a video");
-        }
-        co_return QString();
-    }
-    void stop() override { ++stops; }
-    void reset() override { ++resets; }
-    bool hasMicrophone() override { return true; }
-
-    int stops = 0;
-    int resets = 0;
-    bool cutShort = false;
-};
 
 RecordingTarget screenArea(QSize size = QSize(640, 480))
 {
