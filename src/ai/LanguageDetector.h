@@ -14,7 +14,9 @@ struct Language {
     bool reliable = false; // the detector's own verdict: enough text and a clear winner
 };
 
-// The main language of `text`, or none when the text is too short or unknown.
-std::optional<Language> detect(const QString &text);
+// The main language of `text`, or none when the text is too short or unknown. With a
+// `hint` (ISO 639-1), the detector leans toward that language and answers for short texts
+// too; a text clearly in another language still gets that language.
+std::optional<Language> detect(const QString &text, const QString &hint = {});
 
 } // namespace LanguageDetector

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 #include <QFuture>
 #include <QProcess>
 #include <QtConcurrent/QtConcurrentRun>
@@ -63,17 +64,31 @@ Outcome<QString> runMode(const QString &modeName, const QString &text)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The languages the installed pairs start from (ISO 639-1), Portuguese first: "eng-spa"
+// starts from "en", "pt_BR-es" from "pt".
+QStringList sourceLanguages(const QStringList &modes)
+{
+    QStringList languages {QStringLiteral("pt")};
+    for (const QString &mode : modes) {
+        const QString name = mode.section(u'-', 0, 0).section(u'_', 0, 0);
+        const QLocale::Language language = QLocale::codeToLanguage(name, QLocale::ISO639Part1 | QLocale::ISO639Part2);
+        const QString code = language == QLocale::AnyLanguage ? QString()
+                                                              : QLocale::languageToCode(language, QLocale::ISO639Part1);
+        if (!code.isEmpty() && !languages.contains(code))
+            languages << code;
+    }
+    return languages;
+}
+
 Outcome<QString> translateNow(const QString &text, const QString &target)
 {
-    const std::optional<LanguageDetector::Language> source = LanguageDetector::detect(text);
-    if (!source)
-        return AIError{QStringLiteral("não foi possível identificar o idioma do texto")};
-    const std::optional<QStringList> steps = route(source->code, target, installedModes());
-    if (!steps)
-        return AIError{QStringLiteral("não há par de idiomas instalado de %1 para %2")
-                           .arg(TargetLanguage::portugueseName(source->code), TargetLanguage::portugueseName(target))};
+    const QStringList modes = installedModes();
+    const Outcome<QString> source = sourceLanguage(text, target, modes);
+    if (std::holds_alternative<AIError>(source))
+        return source;
+    const QStringList steps = route(std::get<QString>(source), target, modes).value_or(QStringList());
     QString result = text;
-    for (const QString &step : *steps) {
+    for (const QString &step : steps) {
         Outcome<QString> translated = runMode(step, result);
         if (std::holds_alternative<AIError>(translated))
             return translated;
@@ -106,6 +121,30 @@ std::optional<QStringList> route(const QString &source, const QString &target, c
     if (toSpanish && fromSpanish)
         return QStringList{*toSpanish, *fromSpanish};
     return std::nullopt;
+}
+
+Outcome<QString> sourceLanguage(const QString &text, const QString &target, const QStringList &modes)
+{
+    const auto translatable = [&](const QString &language) { return route(language, target, modes).has_value(); };
+    const std::optional<LanguageDetector::Language> verdict = LanguageDetector::detect(text);
+    if (verdict && verdict->reliable && translatable(verdict->code))
+        return verdict->code;
+    // Close languages (Galician and Portuguese) and short texts are where the detector errs;
+    // leaning toward a language it can be translated from settles them.
+    for (const QString &language : sourceLanguages(modes)) {
+        if (!translatable(language))
+            continue;
+        const std::optional<LanguageDetector::Language> leaning = LanguageDetector::detect(text, language);
+        if (leaning && leaning->code == language)
+            return language;
+    }
+    if (verdict && translatable(verdict->code))
+        return verdict->code;
+    if (!verdict)
+        return AIError {QStringLiteral("não foi possível identificar o idioma do texto")};
+    return AIError {QStringLiteral("não há par de idiomas instalado de %1 para %2")
+                        .arg(TargetLanguage::portugueseName(verdict->code, verdict->englishName),
+                             TargetLanguage::portugueseName(target))};
 }
 
 QCoro::Task<Outcome<QString>> translate(QString text, QString target)

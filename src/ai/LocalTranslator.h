@@ -24,6 +24,12 @@ QStringList installedModes();
 // language; none when no installed pair reaches the target.
 std::optional<QStringList> route(const QString &source, const QString &target, const QStringList &modes);
 
+// The language (ISO 639-1) to translate `text` from into `target` with `modes`. A sure
+// verdict of the detector stands when a pair starts from it; otherwise the detector is asked
+// again leaning toward each language a pair starts from, Portuguese first, and the first it
+// then confirms is taken. None fits: an error naming the languages.
+Outcome<QString> sourceLanguage(const QString &text, const QString &target, const QStringList &modes);
+
 // Translates `text` into `target`, away from the GUI thread.
 QCoro::Task<Outcome<QString>> translate(QString text, QString target);
 

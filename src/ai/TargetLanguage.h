@@ -13,7 +13,8 @@ struct TargetLanguage {
 
     // The picker's languages, in order; the first is the initial choice.
     static const QList<TargetLanguage> &all();
-    // The Portuguese name of a language identifier ("pt", "pt-BR", "zh-Hans", "fr"), or the
-    // identifier itself for one not in the list.
-    static QString portugueseName(const QString &code);
+    // The Portuguese name of a language identifier ("pt", "pt-BR", "zh-Hans", "fr", "gl"); for
+    // a language without one, `otherwise` when given (the detector's English name), else the
+    // identifier itself.
+    static QString portugueseName(const QString &code, const QString &otherwise = {});
 };

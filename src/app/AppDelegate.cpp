@@ -31,6 +31,11 @@ AppDelegate::AppDelegate(Services &services, QObject *parent)
     , m_windows(services.shortcuts, services.hotKeys, services.shareConfig)
 {
     connect(&m_shortcutKeys, &ShortcutKeys::applied, &m_statusMenu, &StatusMenu::rebuild);
+    // Whatever the library failed to write, from any flow, is shown. Queued: a flow confirms
+    // its work in the same step ("Gravação salva…"), and the failure must be the toast left.
+    connect(&services.store, &Store::writeFailed, this, [&toast = services.toast](const QString &message) {
+        toast.show(message, QStringLiteral("exclamationmark.triangle.fill"));
+    }, Qt::QueuedConnection);
 }
 
 AppDelegate::~AppDelegate() = default;

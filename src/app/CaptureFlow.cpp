@@ -146,12 +146,15 @@ QString CaptureFlow::picturesFolder()
 QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
 {
     TRACE(QStringLiteral("finish action=%1 bytes=%2").arg(shotActionName(action)).arg(data.size()));
-    const Item item = m_store.addImage(data, ItemKind::screenshot);
+    // A picture the library could not take is still copied or saved; the store's failure is
+    // the toast left on screen.
+    const std::optional<Item> item = m_store.addImage(data, ItemKind::screenshot);
     switch (action) {
     case ShotAction::copy:
         m_clipboard.copyImage(data);
         m_sounds.play(QStringLiteral("Tink"));
-        m_toast.show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
+        if (item)
+            m_toast.show(QStringLiteral("Screenshot copiado e salvo no histórico"), QStringLiteral("camera.viewfinder"));
         break;
     case ShotAction::save: {
         const QString folder = picturesFolder();
@@ -166,7 +169,7 @@ QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
             m_toast.show(QStringLiteral("Salvo em Imagens/Zivozodu e copiado"), QStringLiteral("square.and.arrow.down"));
         } else {
             // Saying "saved" here would lose the picture for a user who trusts the toast; the
-            // copy and the library item still hold it.
+            // copy (and the library item, when there is one) still hold it.
             TRACE(QStringLiteral("finish: não foi possível gravar %1: %2").arg(file.fileName(), error));
             m_toast.show(QStringLiteral("Não foi possível salvar em Imagens/Zivozodu — a imagem foi copiada"),
                         QStringLiteral("exclamationmark.triangle.fill"));
@@ -174,13 +177,22 @@ QCoro::Task<> CaptureFlow::finish(ShotAction action, QByteArray data)
         break;
     }
     case ShotAction::ocr:
-        co_await m_followers.ocr(item);
+        if (item) {
+            QCoro::Task<> flow = m_followers.ocr(*item);
+            co_await flow;
+        }
         break;
     case ShotAction::describe:
-        co_await m_followers.describe(item);
+        if (item) {
+            QCoro::Task<> flow = m_followers.describe(*item);
+            co_await flow;
+        }
         break;
     case ShotAction::share:
-        co_await m_followers.share(item);
+        if (item) {
+            QCoro::Task<> flow = m_followers.share(*item);
+            co_await flow;
+        }
         break;
     }
 }

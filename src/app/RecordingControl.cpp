@@ -33,6 +33,10 @@ QCoro::Task<> RecordingControl::toggle()
         m_recorder.stop();
         co_return;
     }
+    // A start under way (the last recording may still be being filed) answers for this press
+    // too; a second start would report "recording" before anything records.
+    if (m_recorder.isStarting())
+        co_return;
     m_toast.hide(); // not part of the recording
     RecordingTarget target;
     if (const std::optional<Capture::Screen> screen = Capture::screenUnderMouse()) {

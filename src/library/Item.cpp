@@ -36,3 +36,9 @@ QString uuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
+
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1String(".."))
+        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(u'\0'));
+}

@@ -48,5 +48,10 @@ struct Item {
     bool operator==(const Item &) const = default;
 };
 
+// Whether `name` may name a file in the library's folders: a plain file name, not empty,
+// without a separator or "..". The index is read from disk, and a name that is a path would
+// lead removal and export out of the library.
+bool isPlainFileName(const QString &name);
+
 // The text of a UUID as the program writes it: 36 characters, upper-case hexadecimal.
 QString uuidText(const QUuid &id);

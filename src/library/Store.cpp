@@ -34,8 +34,17 @@ Store::Store(const std::optional<QString> &dir, QObject *parent)
     std::optional<QList<Item>> loaded;
     if (index.open(QIODevice::ReadOnly))
         loaded = HistoryIndex::decode(index.readAll());
-    if (loaded)
+    if (loaded) {
+        for (Item &item : *loaded) {
+            if (item.file && !isPlainFileName(*item.file)) {
+                TRACE(QStringLiteral("history.json: o item %1 nomeia o arquivo “%2”, que não é um nome simples; "
+                                     "tratado como sem arquivo")
+                          .arg(uuidText(item.id), *item.file));
+                item.file.reset();
+            }
+        }
         setItems(std::move(*loaded));
+    }
     else
         m_unreadableIndex = true;
 }
@@ -52,7 +61,7 @@ QString Store::indexPath() const
 
 std::optional<QString> Store::url(const Item &item) const
 {
-    if (!item.file)
+    if (!item.file || !isPlainFileName(*item.file))
         return std::nullopt;
     return (item.kind == ItemKind::video ? m_videosDir : m_imagesDir) + QLatin1Char('/') + *item.file;
 }
@@ -66,13 +75,20 @@ Item Store::makeItem(ItemKind kind) const
     return item;
 }
 
-Item Store::addImage(const QByteArray &png, ItemKind kind)
+std::optional<Item> Store::addImage(const QByteArray &png, ItemKind kind)
 {
     Item item = makeItem(kind);
     item.file = freshFileName(".png");
     QFile file(*url(item));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(png); // a failed write is ignored: the item is kept without a picture
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.close();
+        file.remove(); // whatever part was written is no picture
+        TRACE(QStringLiteral("addImage: não foi possível gravar %1: %2").arg(file.fileName(), error));
+        emit writeFailed(QStringLiteral("Não foi possível salvar a imagem na biblioteca: ") + error);
+        return std::nullopt;
+    }
+    file.close();
     return insert(std::move(item));
 }
 
@@ -181,7 +197,16 @@ bool Store::setAsideUnreadableIndex()
         return true;
     }
     TRACE(QStringLiteral("history.json ilegível não pôde ser guardado; índice não gravado"));
+    emit writeFailed(QStringLiteral("Não foi possível gravar o histórico da biblioteca: o índice ilegível não pôde "
+                                    "ser guardado à parte"));
     return false;
+}
+
+// The items stay in memory: the next save that succeeds writes them.
+void Store::indexNotSaved(const QString &reason)
+{
+    TRACE(QStringLiteral("save: não foi possível gravar %1: %2").arg(indexPath(), reason));
+    emit writeFailed(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ") + reason);
 }
 
 // Written to a temporary file in the same folder, flushed to disk, then renamed over the
@@ -191,16 +216,25 @@ void Store::save()
     if (m_unreadableIndex && !setAsideUnreadableIndex())
         return;
     const std::optional<QByteArray> bytes = HistoryIndex::encode(m_items);
-    if (!bytes)
-        return;
-    QSaveFile file(indexPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(*bytes) != bytes->size()) {
-        file.cancelWriting();
+    if (!bytes) {
+        indexNotSaved(QStringLiteral("um item tem uma data inválida"));
         return;
     }
-    file.commit();
+    QSaveFile file(indexPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        indexNotSaved(file.errorString());
+        return;
+    }
+    // The write only fills a buffer; a full disk shows in the flush. Committing without
+    // checking it would rename a truncated index over the good one.
+    if (file.write(*bytes) != bytes->size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        indexNotSaved(error);
+        return;
+    }
+    if (!file.commit())
+        indexNotSaved(file.errorString());
 }
 
 std::optional<QImage> loadThumbnail(const QString &path, int maxSize)

@@ -33,10 +33,12 @@ public:
     const QString &videosDir() const { return m_videosDir; }
     QString indexPath() const;
 
-    // The item's file: in videos/ for a video, in images/ otherwise; none without a file.
+    // The item's file: in videos/ for a video, in images/ otherwise; none without a file or
+    // when its name is not a plain file name (isPlainFileName).
     std::optional<QString> url(const Item &item) const;
 
-    Item addImage(const QByteArray &png, ItemKind kind);
+    // None when the picture could not be written: no item is kept without its file.
+    std::optional<Item> addImage(const QByteArray &png, ItemKind kind);
     Item addText(const QString &text, ItemKind kind, const std::optional<QString> &source = std::nullopt);
     // None when the newest clipboard or OCR text is the same text already.
     std::optional<Item> addClipboardText(const QString &text);
@@ -50,6 +52,9 @@ signals:
     // Emitted before and after every change of items().
     void itemsAboutToChange();
     void itemsChanged();
+    // A write failed: a new item's picture or the index. `message` tells the user what was
+    // not saved and why; the trace has the details.
+    void writeFailed(const QString &message);
 
 private:
     Item makeItem(ItemKind kind) const;
@@ -57,6 +62,7 @@ private:
     void setItems(QList<Item> items);
     void deleteFile(const Item &item) const;
     void save();
+    void indexNotSaved(const QString &reason);
     bool setAsideUnreadableIndex();
 
     QList<Item> m_items;

@@ -29,6 +29,22 @@ struct GstRecordingPipeline::State {
     QString lastError;
     bool failed = false;
     bool fromSource = false;
+    // Counts the pipelines started and reset. A report carries the count of the pipeline that
+    // sent it and is dropped once that pipeline is gone: a late end of one recording must
+    // never be taken for the end of the next.
+    quint64 generation = 0;
+
+    bool isCurrent(quint64 sender)
+    {
+        std::lock_guard lock(mutex);
+        return generation == sender;
+    }
+
+    // What the bus handler of one pipeline holds.
+    struct BusHandle {
+        std::weak_ptr<State> state;
+        quint64 generation;
+    };
 };
 
 GstRecordingPipeline::GstRecordingPipeline(QObject *parent)
@@ -100,21 +116,26 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
     gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
     gst_object_unref(clock);
     m_state->pipeline = pipeline;
+    quint64 generation = 0;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->lastError.clear();
         m_state->failed = false;
+        generation = ++m_state->generation;
     }
 
     // Messages arrive on streaming threads; only a weak handle crosses to the GUI thread.
     GstBus *bus = gst_element_get_bus(pipeline);
-    auto *weakState = new std::weak_ptr<State>(m_state);
+    auto *busHandle = new State::BusHandle {m_state, generation};
     gst_bus_set_sync_handler(
         bus,
         [](GstBus *, GstMessage *message, gpointer data) -> GstBusSyncReply {
-            const std::shared_ptr<State> state = static_cast<std::weak_ptr<State> *>(data)->lock();
-            if (!state)
+            const State::BusHandle &handle = *static_cast<State::BusHandle *>(data);
+            const std::shared_ptr<State> state = handle.state.lock();
+            if (!state || !state->isCurrent(handle.generation))
                 return GST_BUS_DROP;
+            const std::weak_ptr<State> weak = state;
+            const quint64 generation = handle.generation;
             if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
                 GError *error = nullptr;
                 gst_message_parse_error(message, &error, nullptr);
@@ -127,14 +148,15 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
                     // The first error ends the recording; the ones after it are its echoes
                     // from the elements up- and downstream.
                     std::lock_guard lock(state->mutex);
-                    if (state->failed)
+                    if (state->failed || state->generation != generation)
                         return GST_BUS_DROP;
                     state->failed = true;
                     state->lastError = text;
                     state->fromSource = fromSource;
                 }
-                QMetaObject::invokeMethod(state->owner, [owner = state->owner, text, fromSource] {
-                    if (!owner)
+                QMetaObject::invokeMethod(state->owner, [owner = state->owner, weak, generation, text, fromSource] {
+                    const std::shared_ptr<State> current = weak.lock();
+                    if (!owner || !current || !current->isCurrent(generation))
                         return;
                     if (fromSource)
                         emit owner->streamStopped();
@@ -142,14 +164,15 @@ QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
                         emit owner->outputFailed(text);
                 }, Qt::QueuedConnection);
             } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-                QMetaObject::invokeMethod(state->owner, [owner = state->owner] {
-                    if (owner)
+                QMetaObject::invokeMethod(state->owner, [owner = state->owner, weak, generation] {
+                    const std::shared_ptr<State> current = weak.lock();
+                    if (owner && current && current->isCurrent(generation))
                         emit owner->finished();
                 }, Qt::QueuedConnection);
             }
             return GST_BUS_DROP;
         },
-        weakState, [](gpointer data) { delete static_cast<std::weak_ptr<State> *>(data); });
+        busHandle, [](gpointer data) { delete static_cast<State::BusHandle *>(data); });
     gst_object_unref(bus);
 
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
@@ -192,6 +215,10 @@ void GstRecordingPipeline::reset()
 {
     if (!m_state->pipeline)
         return;
+    {
+        std::lock_guard lock(m_state->mutex);
+        ++m_state->generation; // whatever this pipeline still reports is dropped
+    }
     GstElement *pipeline = m_state->pipeline;
     m_state->pipeline = nullptr;
     gst_element_set_state(pipeline, GST_STATE_NULL);

@@ -4,6 +4,7 @@
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
 
+#include <QCoroSignal>
 #include <QFile>
 #include <QTimer>
 #include <QUuid>
@@ -79,7 +80,15 @@ QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget targ
 
     QPointer<Recorder> self(this);
     m_starting = true;
-    const QString error = co_await m_pipeline->start(config);
+    // The engine records one file at a time: starting it now would cut the last recording
+    // short before its end is written, and that video would never be filed. (Were the
+    // recorder destroyed meanwhile, the wait would simply never end.)
+    while (m_closing) {
+        auto closed = qCoro(this, &Recorder::closed);
+        co_await closed;
+    }
+    QCoro::Task<QString> starting = m_pipeline->start(config);
+    const QString error = co_await starting;
     if (!self)
         co_return std::nullopt;
     m_starting = false;
@@ -104,6 +113,7 @@ void Recorder::stop()
         return;
     m_isRecording = false;
     m_finishing = true;
+    m_closing = true;
     emit stateChanged();
     m_pipeline->stop();
 
@@ -127,6 +137,7 @@ QCoro::Task<> Recorder::finalize()
     const QString path = m_store.videosDir() + QLatin1Char('/') + m_fileName;
     if (!QFile::exists(path)) {
         emit failed(RecorderFailure {RecorderFailure::noFile, {}});
+        close();
         co_return;
     }
     const QString fileName = m_fileName;
@@ -144,6 +155,14 @@ QCoro::Task<> Recorder::finalize()
     m_store.addVideo(fileName, duration, source);
     emit videoFiled(duration);
     emit stateChanged();
+    close();
+}
+
+// Lets a start that waits for this recording go on (in a later step of the event loop).
+void Recorder::close()
+{
+    m_closing = false;
+    emit closed();
 }
 
 void Recorder::outputFailed(const QString &message)
@@ -159,6 +178,7 @@ void Recorder::streamStopped()
         return;
     m_isRecording = false;
     m_finishing = true;
+    m_closing = true;
     emit stateChanged();
     finalize();
 }

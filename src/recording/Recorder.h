@@ -51,12 +51,16 @@ public:
     // "áudio do sistema", "microfone", both joined by " + ", or "sem áudio".
     static QString sourceLabelFor(bool systemAudio, bool microphone);
 
-    // Starts recording; none on success (or when already recording), else the failure.
+    // Starts recording; none on success (or when already recording), else the failure. While
+    // the last recording is still being finished, the new one starts once that one is filed.
     QCoro::Task<std::optional<RecorderFailure>> start(RecordingTarget target);
     // Ends the recording; the video is filed when the file is complete (at most 4 s later).
     void stop();
 
     bool isRecording() const { return m_isRecording; }
+    // Whether a start is under way: waiting for the engine, or for the last recording to be
+    // filed first.
+    bool isStarting() const { return m_starting; }
     std::optional<QDateTime> startDate() const { return m_startDate; }
     const QString &fileName() const { return m_fileName; }
     const QString &sourceLabel() const { return m_sourceLabel; }
@@ -75,9 +79,12 @@ signals:
     void videoFiled(double duration);
     // A recording failed while under way or ended without a video.
     void failed(const RecorderFailure &failure);
+    // A stopped recording is done with: its video filed, or its failure reported.
+    void closed();
 
 private:
     QCoro::Task<> finalize();
+    void close();
     void outputFailed(const QString &message);
     void streamStopped();
 
@@ -87,7 +94,8 @@ private:
     std::optional<QDateTime> m_startDate;
     QString m_fileName;
     QString m_sourceLabel;
-    bool m_finishing = false;
+    bool m_finishing = false; // stopped, waiting for the end of the file
+    bool m_closing = false;   // stopped and not yet filed: the engine is still in use
     bool m_starting = false;
     quint64 m_recordingNumber = 0; // which recording a pending fallback belongs to
     FallbackTimer m_fallbackTimer;

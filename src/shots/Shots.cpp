@@ -39,9 +39,10 @@ void fillSampleLibrary(Store &store, const QImage &desktop)
         const std::optional<QByteArray> png = pngData(crops[i]);
         if (!png)
             continue;
-        Item item = store.addImage(*png, i == 3 ? ItemKind::clipboardImage : ItemKind::screenshot);
-        if (i != 0)
+        const std::optional<Item> added = store.addImage(*png, i == 3 ? ItemKind::clipboardImage : ItemKind::screenshot);
+        if (!added || i != 0)
             continue;
+        Item item = *added;
         const QString id = QStringLiteral("a5Fv3bJc3v");
         item.shareID = id;
         item.shareURL = ShareConfig::defaultServer() + QStringLiteral("/s/") + id;

@@ -120,6 +120,42 @@ private slots:
         QCOMPARE(toastPixels(picture.convertToFormat(QImage::Format_RGB32)), 0);
     }
 
+    // The library cannot take the picture: the copy still happens and the toast left says
+    // why the library has not got it; a flow that needs the library item stops there. A
+    // failed index write is shown after the confirmation of the step that caused it.
+    void libraryWriteFailuresAreShown()
+    {
+        QTemporaryDir library;
+        Services services(testServices(library.path()));
+        AppDelegate delegate(services);
+        Store &store = services.store;
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QByteArray png = *pngData(image);
+        const auto toast = [&] { return services.toast.panel() ? services.toast.panel()->accessibleName() : QString(); };
+        const QString pictureFailure = QStringLiteral("Não foi possível salvar a imagem na biblioteca: ");
+
+        QVERIFY(QDir(store.imagesDir()).removeRecursively());
+        QFile blocker(store.imagesDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCoro::waitFor(delegate.finish(ShotAction::copy, png));
+        QTRY_VERIFY2(toast().startsWith(pictureFailure), qPrintable(toast()));
+        QVERIFY(store.items().isEmpty());
+        QVERIFY(Pasteboard::image());
+
+        services.toast.hide();
+        QCoro::waitFor(delegate.finish(ShotAction::ocr, png));
+        QTRY_VERIFY2(toast().startsWith(pictureFailure), qPrintable(toast()));
+        QVERIFY(store.items().isEmpty());
+
+        QVERIFY(QDir().mkdir(store.indexPath())); // the index cannot be replaced
+        store.addText(QStringLiteral("texto"), ItemKind::ocr);
+        services.toast.show(QStringLiteral("confirmação do mesmo passo"), QStringLiteral("checkmark.circle.fill"));
+        QTRY_VERIFY2(toast().startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")),
+                     qPrintable(toast()));
+    }
+
     void savedNamesNeverReplaceAFile()
     {
         QTemporaryDir folder;

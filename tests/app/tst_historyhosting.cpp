@@ -98,7 +98,7 @@ private slots:
         HistoryView *view = delegate.library().window()->findChild<HistoryView *>();
 
         const QByteArray png = samplePng();
-        const Item image = store.addImage(png, ItemKind::screenshot);
+        const Item image = store.addImage(png, ItemKind::screenshot).value();
         view->onCopyImage(image);
         QCOMPARE(delegate.clipboard().lastChangeCount(), services.pasteboard.changeCount());
         QCOMPARE(QApplication::clipboard()->mimeData()->data("image/png"), png);
@@ -148,7 +148,7 @@ private slots:
                 texts << toast.first().toString();
             return texts;
         };
-        const Item image = store.addImage(samplePng(), ItemKind::screenshot);
+        const Item image = store.addImage(samplePng(), ItemKind::screenshot).value();
         view->onDescribe(image);
         QCOMPARE(told().value(0), QStringLiteral("Analisando localmente…"));
         const auto described = [&] {

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ScriptedPipeline.h"
 #include "TestServices.h"
 
 #include "app/AppDelegate.h"
@@ -64,6 +65,43 @@ private slots:
         QCOMPARE(services.store.items().first().source, QStringLiteral("sem áudio"));
         QTRY_VERIFY(toastText().startsWith(QStringLiteral("Gravação salva na biblioteca (0:0")));
         QCOMPARE(tray->toolTip(), QStringLiteral("Zivozodu")); // filing leaves the indicator idle
+    }
+
+    // A start pressed while the last recording is still being filed waits for it; a press
+    // during that wait neither starts another nor says "recording" before anything records.
+    void aPressWhileAStartWaitsDoesNothing()
+    {
+        Preferences::set(Preferences::Keys::recSystem, false);
+        Preferences::set(Preferences::Keys::recMic, false);
+        QTemporaryDir library;
+        Services::Options options = testServices(library.path());
+        auto pipeline = std::make_unique<ScriptedPipeline>();
+        ScriptedPipeline *engine = pipeline.get();
+        options.recordingPipeline = std::move(pipeline);
+        Services services(std::move(options));
+        AppDelegate delegate(services);
+        const auto toastText = [&services] {
+            auto *panel = qobject_cast<ToastPanel *>(services.toast.panel());
+            return panel ? panel->shownText() : QString();
+        };
+        const QString recording = QStringLiteral("Gravando… use o atalho ou o menu para parar");
+
+        delegate.toggleRecording();
+        QTRY_VERIFY(services.recorder.isRecording());
+        delegate.toggleRecording(); // stop: the engine has not reported the end yet
+        QVERIFY(!services.recorder.isRecording());
+        delegate.toggleRecording(); // waits for the filing
+        QVERIFY(services.recorder.isStarting());
+        delegate.toggleRecording();
+        QCoreApplication::processEvents();
+        QVERIFY(!services.recorder.isRecording());
+        QVERIFY(toastText() != recording);
+
+        emit engine->finished();
+        QTRY_VERIFY(services.recorder.isRecording());
+        QTRY_COMPARE(toastText(), recording);
+        QCOMPARE(services.store.items().size(), 1);
+        QVERIFY(!engine->cutShort);
     }
 };
 

@@ -43,7 +43,7 @@ class ShareFlowsTest : public QObject
     {
         QImage image(120, 80, QImage::Format_RGB32);
         image.fill(QColor(250, 180, 20));
-        return m_services->store.addImage(*pngData(image), ItemKind::screenshot);
+        return m_services->store.addImage(*pngData(image), ItemKind::screenshot).value();
     }
     Item stored(const Item &item) const
     {

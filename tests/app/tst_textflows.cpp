@@ -46,14 +46,14 @@ class TestTextFlows : public QObject
         for (int i = 0; i < lines.size(); ++i)
             painter.drawText(QPointF(30, 60 + 44 * i), lines[i]);
         painter.end();
-        return m_services->store.addImage(*pngData(image), ItemKind::screenshot);
+        return m_services->store.addImage(*pngData(image), ItemKind::screenshot).value();
     }
 
     Item blankShot()
     {
         QImage image(600, 300, QImage::Format_RGB32);
         image.fill(QColor(240, 240, 240));
-        return m_services->store.addImage(*pngData(image), ItemKind::screenshot);
+        return m_services->store.addImage(*pngData(image), ItemKind::screenshot).value();
     }
 
     QString toastText() const

@@ -98,7 +98,7 @@ private slots:
         QTemporaryDir dir;
         Store store(dir.filePath("lib"));
         const QByteArray png = samplePng();
-        const Item item = store.addImage(png, ItemKind::screenshot);
+        const Item item = store.addImage(png, ItemKind::screenshot).value();
         const QString destination = dir.filePath(name);
         QFile::remove(destination);
         writeFile(destination, "old content");
@@ -124,7 +124,7 @@ private slots:
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
                 noisy.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
-        const Item item = store.addImage(*pngData(noisy), ItemKind::screenshot);
+        const Item item = store.addImage(*pngData(noisy), ItemKind::screenshot).value();
         QCOMPARE(Exporter::write(item, dir.filePath("a.jpg"), store), std::nullopt);
 
         auto sizeAt = [&](int quality) {
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(readAll(dir.filePath("e.txt")), QByteArray());
 
         // A library file that is gone fails with a description, writes nothing.
-        const Item image = store.addImage(samplePng(), ItemKind::screenshot);
+        const Item image = store.addImage(samplePng(), ItemKind::screenshot).value();
         QFile::remove(*store.url(image));
         for (const QString name : {"m.png", "m.jpg"}) {
             const std::optional<QString> failure = Exporter::write(image, dir.filePath(name), store);
@@ -173,9 +173,9 @@ private slots:
         QTemporaryDir dir;
         Store store(dir.filePath("lib"));
         const QByteArray first = samplePng(Qt::red), second = samplePng(Qt::green), clip = samplePng(Qt::blue);
-        dated(store, store.addImage(first, ItemKind::screenshot), at(0.1));
-        dated(store, store.addImage(second, ItemKind::screenshot), at(0.7));
-        dated(store, store.addImage(clip, ItemKind::clipboardImage), at(0.8)); // same second, other name
+        dated(store, store.addImage(first, ItemKind::screenshot).value(), at(0.1));
+        dated(store, store.addImage(second, ItemKind::screenshot).value(), at(0.7));
+        dated(store, store.addImage(clip, ItemKind::clipboardImage).value(), at(0.8)); // same second, other name
         writeFile(store.videosDir() + "/V.mp4", "movie");
         dated(store, store.addVideo("V.mp4", 3, "Tela"), at(60));
         dated(store, store.addText("primeiro", ItemKind::ocr), at(120));
@@ -236,8 +236,8 @@ private slots:
     {
         QTemporaryDir dir;
         Store store(dir.filePath("lib"));
-        const Item older = dated(store, store.addImage(samplePng(), ItemKind::screenshot), at(0));
-        const Item missing = dated(store, store.addImage(samplePng(), ItemKind::screenshot), at(5));
+        const Item older = dated(store, store.addImage(samplePng(), ItemKind::screenshot).value(), at(0));
+        const Item missing = dated(store, store.addImage(samplePng(), ItemKind::screenshot).value(), at(5));
         dated(store, store.addText("depois", ItemKind::ocr), at(10));
         QFile::remove(*store.url(missing));
 

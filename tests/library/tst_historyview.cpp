@@ -149,8 +149,8 @@ private slots:
     void tabsFilterAndSearchTexts()
     {
         Fixture f;
-        f.store.addImage(png(), ItemKind::screenshot);
-        f.store.addImage(png(), ItemKind::clipboardImage);
+        f.store.addImage(png(), ItemKind::screenshot).value();
+        f.store.addImage(png(), ItemKind::clipboardImage).value();
         QFile video(f.store.videosDir() + "/V.mp4");
         QVERIFY(video.open(QIODevice::WriteOnly));
         f.store.addVideo("V.mp4", 65, "Tela");
@@ -191,8 +191,8 @@ private slots:
     void clearRemovesTheShownTabWithItsFiles()
     {
         Fixture f;
-        const Item shot = f.store.addImage(png(), ItemKind::screenshot);
-        const Item clip = f.store.addImage(png(), ItemKind::clipboardImage);
+        const Item shot = f.store.addImage(png(), ItemKind::screenshot).value();
+        const Item clip = f.store.addImage(png(), ItemKind::clipboardImage).value();
         QFile video(f.store.videosDir() + "/V.mp4");
         QVERIFY(video.open(QIODevice::WriteOnly));
         video.close();
@@ -235,7 +235,7 @@ private slots:
         };
         QList<Item> added;
         for (int i = 0; i < 6; ++i) {
-            added.append(store.addImage(png(4, 4), i % 2 ? ItemKind::screenshot : ItemKind::clipboardImage));
+            added.append(store.addImage(png(4, 4), i % 2 ? ItemKind::screenshot : ItemKind::clipboardImage).value());
             store.addText(QString::number(i), i % 3 ? ItemKind::ocr : ItemKind::clipboardText);
         }
         QVERIFY(matchesStore());
@@ -268,7 +268,7 @@ private slots:
         QDesktopServices::setUrlHandler("file", &urls, "open");
         QDesktopServices::setUrlHandler("javascript", &urls, "open");
 
-        Item item = f.store.addImage(png(), ItemKind::screenshot);
+        Item item = f.store.addImage(png(), ItemKind::screenshot).value();
         QVERIFY(f.layoutOf(item).button(CardAction::share));
         QVERIFY(!f.layoutOf(item).button(CardAction::copyLink));
         const int plainHeight = f.layoutOf(item).card.height();
@@ -315,8 +315,8 @@ private slots:
     void thumbnailsAndMissingFiles()
     {
         Fixture f;
-        const Item big = f.store.addImage(png(1920, 1080), ItemKind::screenshot);
-        const Item gone = f.store.addImage(png(), ItemKind::clipboardImage);
+        const Item big = f.store.addImage(png(1920, 1080), ItemKind::screenshot).value();
+        const Item gone = f.store.addImage(png(), ItemKind::clipboardImage).value();
         QFile::remove(*f.store.url(gone));
         ThumbnailCache *cache = f.view.imageGrid()->thumbnails();
         f.view.imageGrid()->viewport()->repaint();
@@ -338,7 +338,7 @@ private slots:
     {
         Fixture f;
         for (int i = 0; i < 7; ++i)
-            f.store.addImage(png(), ItemKind::screenshot);
+            f.store.addImage(png(), ItemKind::screenshot).value();
         QCoreApplication::processEvents();
         CardGrid *grid = f.view.imageGrid();
         QVERIFY(grid->columnCount() >= 3);
@@ -392,7 +392,7 @@ private slots:
         Store store(dir.filePath("lib"));
         Toast toast;
         const Item text = store.addText("texto", ItemKind::ocr);
-        Item image = store.addImage(png(), ItemKind::screenshot);
+        Item image = store.addImage(png(), ItemKind::screenshot).value();
 
         answerPanel(dir.filePath("saida.jpg"));
         Exporter::exportItem(image, store, toast);

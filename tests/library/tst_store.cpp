@@ -1,5 +1,8 @@
 #include "TestMain.h"
+#include "FileSizeLimit.h"
+#include "TraceText.h"
 
+#include "library/Exporter.h"
 #include "library/HistoryIndex.h"
 #include "library/PngEncoder.h"
 #include "library/Store.h"
@@ -91,7 +94,7 @@ private slots:
             QSignalSpy about(&store, &Store::itemsAboutToChange);
             QSignalSpy changed(&store, &Store::itemsChanged);
             const QByteArray png = *pngData(QImage(4, 3, QImage::Format_RGB32));
-            shot = store.addImage(png, ItemKind::screenshot);
+            shot = store.addImage(png, ItemKind::screenshot).value();
             text = store.addText(QStringLiteral("olá"), ItemKind::ai, QStringLiteral("Nativo"));
             video = store.addVideo("CLIP.mp4", 3.5, QStringLiteral("Sistema"));
             QCOMPARE(about.size(), 3);
@@ -117,7 +120,7 @@ private slots:
         QTemporaryDir root;
         writeIndex(root.path(), Store::maxLibraryItems - 1, 3);
         Store store(root.path());
-        const Item oldestImage = store.addImage("png", ItemKind::clipboardImage);
+        const Item oldestImage = store.addImage("png", ItemKind::clipboardImage).value();
         QCOMPARE(store.items().size(), Store::maxLibraryItems + 3);
 
         // The next insert pushes out the oldest non-video item, "1".
@@ -192,9 +195,9 @@ private slots:
     {
         QTemporaryDir root;
         Store store(root.path());
-        const Item kept = store.addImage("k", ItemKind::screenshot);
-        const Item gone = store.addImage("g", ItemKind::screenshot);
-        const Item lost = store.addImage("l", ItemKind::screenshot);
+        const Item kept = store.addImage("k", ItemKind::screenshot).value();
+        const Item gone = store.addImage("g", ItemKind::screenshot).value();
+        const Item lost = store.addImage("l", ItemKind::screenshot).value();
         QFile::remove(*store.url(lost));
         store.remove(lost);
         store.remove(gone);
@@ -208,7 +211,7 @@ private slots:
     {
         QTemporaryDir root;
         Store store(root.path());
-        const Item image = store.addImage("i", ItemKind::screenshot);
+        const Item image = store.addImage("i", ItemKind::screenshot).value();
         writeFile(store.videosDir() + "/V.mp4", "v");
         writeFile(store.videosDir() + "/stranger.mp4", "s");
         const Item video = store.addVideo("V.mp4", 1, "Sem áudio");
@@ -284,6 +287,132 @@ private slots:
             QVERIFY2(items, "index torn by the kill");
             QVERIFY(items->size() > 50);
         }
+    }
+
+    // A picture that cannot be written (a full disk, a folder that takes no files) is traced
+    // and reported, and leaves neither an item nor a partial file behind.
+    void aPictureThatCannotBeWrittenIsReportedAndNotKept_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("images folder unusable") << false;
+    }
+    void aPictureThatCannotBeWrittenIsReportedAndNotKept()
+    {
+        QFETCH(bool, diskFull);
+        QTemporaryDir root;
+        Store store(root.path());
+        const Item before = store.addText("antes", ItemKind::ocr);
+        QSignalSpy failed(&store, &Store::writeFailed);
+        std::optional<std::optional<Item>> shot;
+        if (diskFull) {
+            FileSizeLimit limit(256 * 1024); // far above the trace's size
+            shot = store.addImage(QByteArray(1024 * 1024, 'p'), ItemKind::screenshot);
+        } else {
+            QVERIFY(QDir(store.imagesDir()).removeRecursively());
+            writeFile(store.imagesDir(), "not a folder");
+            shot = store.addImage(QByteArray(4096, 'p'), ItemKind::screenshot);
+        }
+        QVERIFY(!*shot);
+        QCOMPARE(store.items(), QList<Item> {before});
+        QCOMPARE(decodedIndex(store), QList<Item> {before});
+        if (diskFull)
+            QCOMPARE(QDir(store.imagesDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível salvar a imagem na biblioteca: ")), qPrintable(message));
+        QVERIFY(traceText().contains(QStringLiteral("addImage: não foi possível gravar ")));
+    }
+
+    // An index that cannot be written is traced and reported; the one on disk stays whole and
+    // the items in memory are written with the next save that succeeds.
+    void anIndexThatCannotBeWrittenIsReportedAndKeptWhole()
+    {
+        // An index far larger than the trace, so that the limit stops the index alone.
+        QTemporaryDir root;
+        writeIndex(root.path(), 400, 0);
+        Store store(root.path());
+        const QByteArray index = readAll(store.indexPath());
+        QSignalSpy failed(&store, &Store::writeFailed);
+        {
+            FileSizeLimit limit(index.size());
+            store.addText("depois", ItemKind::ocr);
+        }
+        QCOMPARE(readAll(store.indexPath()), index);
+        QCOMPARE(store.items().size(), 401);
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o histórico da biblioteca: ")), qPrintable(message));
+        QVERIFY(traceText().contains(QStringLiteral("save: não foi possível gravar ")));
+
+        store.addText("mais", ItemKind::ocr);
+        QCOMPARE(decodedIndex(store), store.items());
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // An index whose file names lead elsewhere: those items load without a file, traced,
+    // and no removal path (trim, remove, clear) nor an export touches what the name points at.
+    void fileNamesThatAreNoPlainNameNameNoFile_data()
+    {
+        QTest::addColumn<QString>("name"); // "%1" stands for the folder outside the library
+        QTest::newRow("up and out") << "../../outside/victim";
+        QTest::newRow("far up and out") << "../../../../../../../../../..%1/victim";
+        QTest::newRow("absolute") << "%1/victim";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("current") << ".";
+        QTest::newRow("empty") << "";
+    }
+    void fileNamesThatAreNoPlainNameNameNoFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString library = root.filePath("library");
+        const QString outside = root.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        const QString victim = outside + "/victim";
+        writeFile(victim, "not the library's");
+        if (name.contains("%1"))
+            name = name.arg(outside);
+
+        // The oldest image is the first to go once the limit is reached.
+        QList<Item> seeded;
+        for (ItemKind kind : {ItemKind::video, ItemKind::screenshot}) {
+            Item item = textItem(Store::maxLibraryItems + 10, kind);
+            item.text.reset();
+            item.file = name;
+            seeded.append(item);
+        }
+        for (int i = Store::maxLibraryItems - 2; i > 0; --i)
+            seeded.append(textItem(i + 1));
+        Item oldest = textItem(0, ItemKind::clipboardImage);
+        oldest.text.reset();
+        oldest.file = name;
+        seeded.append(oldest);
+        QDir().mkpath(library);
+        writeFile(library + "/history.json", *HistoryIndex::encode(seeded));
+
+        Store store(library);
+        QCOMPARE(store.items().size(), seeded.size());
+        for (const Item &item : store.items()) {
+            QVERIFY(!item.file);
+            QVERIFY(!store.url(item));
+        }
+        QVERIFY(traceText().contains(QStringLiteral("tratado como sem arquivo")));
+        Item named = store.items().at(1);
+        named.file = name; // as handed back by a caller holding an old copy
+        QVERIFY(!store.url(named));
+
+        QVERIFY(!Exporter::write(named, root.filePath("exported"), store));
+        QVERIFY(!QFile::exists(root.filePath("exported")));
+        store.addText("new", ItemKind::ocr); // trims the oldest image
+        QCOMPARE(store.items().size(), seeded.size());
+        QVERIFY(QFile::exists(victim));
+        store.remove(named);
+        QVERIFY(QFile::exists(victim));
+        store.clear([](ItemKind) { return true; });
+        QVERIFY(store.items().isEmpty());
+        QCOMPARE(readAll(victim), QByteArray("not the library's"));
+        QVERIFY(QFileInfo(library).isDir());
     }
 
     void thumbnailsAreBoundedAndOriented()

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 #include "Await.h"
+#include "FileSizeLimit.h"
+#include "ScriptedPipeline.h"
 
 #include "library/Store.h"
 #include "recording/GstRecordingPipeline.h"
@@ -24,38 +26,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <csignal>
-#include <sys/resource.h>
-
 Q_DECLARE_METATYPE(RecorderFailure::Kind)
 
 namespace {
-
-// An engine that does what a test tells it: it can write a file or not, and report the end,
-// a failure of its own or nothing at all.
-class ScriptedPipeline : public RecordingPipeline
-{
-public:
-    bool writesFile = true;
-    QString path;
-
-    QCoro::Task<QString> start(PipelineConfig config) override
-    {
-        path = config.filePath;
-        if (writesFile) {
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            file.write("not really a video");
-        }
-        co_return QString();
-    }
-    void stop() override { ++stops; }
-    void reset() override { ++resets; }
-    bool hasMicrophone() override { return true; }
-
-    int stops = 0;
-    int resets = 0;
-};
 
 RecordingTarget screenArea(QSize size = QSize(640, 480))
 {
@@ -90,24 +63,6 @@ struct ManualFallback {
         const QList<std::function<void()>> due = std::exchange(pending, {});
         for (const std::function<void()> &each : due)
             each();
-    }
-};
-
-// Files this process writes cannot grow beyond `bytes` (writes fail as on a full disk).
-struct FileSizeLimit {
-    rlimit previous {};
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
 };
 
@@ -411,6 +366,81 @@ private slots:
         // The file is not a readable video: the wall-clock time since the start is stored.
         const double duration = *store.items().first().duration;
         QVERIFY2(duration >= 0.6 && duration <= seconds, qPrintable(QString::number(duration)));
+    }
+
+    // A start while the last recording is still finishing waits for it: that video is
+    // filed whole first, then the new one starts under a name of its own.
+    void aStartWhileTheLastRecordingFinishesComesAfterIt_data()
+    {
+        QTest::addColumn<bool>("endReported");
+        QTest::newRow("the engine reports the end") << true;
+        QTest::newRow("the fallback files it") << false;
+    }
+    void aStartWhileTheLastRecordingFinishesComesAfterIt()
+    {
+        QFETCH(bool, endReported);
+        setAudio(false, false);
+        QTemporaryDir library;
+        Store store(library.path());
+        auto pipeline = std::make_unique<ScriptedPipeline>();
+        ScriptedPipeline *engine = pipeline.get();
+        Recorder recorder(std::move(pipeline), store);
+        ManualFallback fallback(recorder);
+        QSignalSpy filed(&recorder, &Recorder::videoFiled);
+        QVERIFY(!await(recorder.start(screenArea())));
+        const QString first = recorder.fileName();
+        recorder.stop();
+
+        QCoro::Task<std::optional<RecorderFailure>> second = recorder.start(screenArea());
+        QCoreApplication::processEvents();
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(recorder.fileName(), first);
+        QCOMPARE(store.items().size(), 0);
+        if (endReported)
+            emit engine->finished();
+        else
+            fallback.fire();
+        const std::optional<RecorderFailure> failure = await(std::move(second));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        QVERIFY(recorder.isRecording());
+        QVERIFY(!engine->cutShort);
+        QCOMPARE(store.items().size(), 1);
+        QCOMPARE(store.items().first().file, first);
+        QVERIFY(recorder.fileName() != first);
+
+        recorder.stop();
+        emit engine->finished();
+        QTRY_COMPARE(store.items().size(), 2);
+        QCOMPARE(store.items().first().file, recorder.fileName());
+        QCOMPARE(filed.size(), 2);
+        fallback.fire(); // the fallbacks of both recordings find them filed
+        QCOMPARE(store.items().size(), 2);
+    }
+
+    // The same on the real engine: a start right after a stop files both videos, each a
+    // complete, readable file.
+    void recordsAgainRightAfterAStop()
+    {
+        setAudio(false, false);
+        QTemporaryDir library;
+        Store store(library.path());
+        Recorder recorder(std::make_unique<GstRecordingPipeline>(), store);
+        ManualFallback fallback(recorder);
+        QVERIFY(!await(recorder.start(screenArea())));
+        const QString first = recorder.fileName();
+        recorder.stop();
+        const std::optional<RecorderFailure> failure = await(recorder.start(screenArea()));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        QVERIFY(recorder.isRecording());
+        QCOMPARE(store.items().size(), 1);
+        QCOMPARE(store.items().first().file, first);
+
+        const QString second = recorder.fileName();
+        recorder.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 2, 3900); // the engine reported the end
+        QCOMPARE(store.items().first().file, second);
+        for (const Item &video : store.items())
+            QCOMPARE(probeStreams(*store.url(video)).filter(QStringLiteral("h264,video")).size(), 1);
     }
 
     void endingsFileOnceOrReportTheMissingFile_data()
