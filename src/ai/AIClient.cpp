@@ -32,6 +32,7 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
 
 void addAuthorization(Request &request, const Provider &provider, const QString &key)
 {
+    request.key = key;
     if (provider.usesMessagesAPI()) {
         request.headers.append(std::pair<QByteArray, QByteArray>("x-api-key", key.toUtf8()));
         request.headers.append(std::pair<QByteArray, QByteArray>("anthropic-version", "2023-06-01"));
@@ -158,7 +159,13 @@ Outcome<QString> parseAnswer(const Request &request, int status, const QByteArra
         if (json.value("error").isObject() && message.isString())
             detail = message.toString();
         else
-            detail = firstCharacters(strictUtf8(body).value_or(QString()), errorExcerptLength);
+            detail = strictUtf8(body).value_or(QString());
+        // Some providers quote the key they refused: the message is shown, the key never is
+        // (a key too short to be real would only garble the words it happens to match).
+        if (request.key.size() >= 8)
+            detail.replace(request.key, QStringLiteral("•••"));
+        if (!message.isString())
+            detail = firstCharacters(detail, errorExcerptLength);
         return AIError{request.shortName + QStringLiteral(" respondeu ") + QString::number(status)
                        + QStringLiteral(": ") + detail};
     }

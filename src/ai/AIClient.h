@@ -35,6 +35,7 @@ struct Request {
     QByteArray body;
     bool messagesAPI = false;
     QString shortName; // prefix of status errors
+    QString key;       // the API key sent, kept out of the errors shown
 };
 
 // The image scaled so that its longer side is at most `maxSize` (orientation applied, aspect
