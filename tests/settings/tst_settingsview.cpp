@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ScriptedPipeline.h"
 #include "SecretServiceDaemon.h"
 
 #include "ai/Keychain.h"
@@ -30,24 +31,6 @@
 #include <QCoroTask>
 
 namespace {
-
-// An engine that records what it was asked for and writes a stand-in file.
-class RequestedPipeline : public RecordingPipeline
-{
-public:
-    std::optional<PipelineConfig> config;
-
-    QCoro::Task<QString> start(PipelineConfig requested) override
-    {
-        config = requested;
-        QFile file(requested.filePath);
-        file.open(QIODevice::WriteOnly);
-        co_return QString();
-    }
-    void stop() override { emit finished(); }
-    void reset() override {}
-    bool hasMicrophone() override { return true; }
-};
 
 void clearSettings()
 {
@@ -218,8 +201,8 @@ private slots:
 
         QTemporaryDir library;
         Store store(library.path());
-        auto pipeline = std::make_unique<RequestedPipeline>();
-        RequestedPipeline *engine = pipeline.get();
+        auto pipeline = std::make_unique<ScriptedPipeline>();
+        ScriptedPipeline *engine = pipeline.get();
         Recorder recorder(std::move(pipeline), store);
         const std::optional<RecorderFailure> failure =
             QCoro::waitFor(recorder.start(RecordingTarget {quint32(1), QRect(0, 0, 320, 240)}));
@@ -228,6 +211,8 @@ private slots:
         QCOMPARE(engine->config->systemAudio, false);
         QCOMPARE(engine->config->microphone, false);
         recorder.stop();
+        emit engine->finished();
+        QTRY_COMPARE(store.items().size(), 1);
     }
 
     void loginToggleWritesTheAutostartEntry()
