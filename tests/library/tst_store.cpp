@@ -14,6 +14,9 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -286,6 +289,44 @@ private slots:
             const std::optional<QList<Item>> items = HistoryIndex::decode(readAll(root.path() + "/history.json"));
             QVERIFY2(items, "index torn by the kill");
             QVERIFY(items->size() > 50);
+        }
+    }
+
+    // Killed at random moments over a few hundred captures and saves: each time, the library
+    // loads and holds every item reported stored, each picture with its file.
+    void killedAtRandomMomentsLosesNothingReported()
+    {
+        QTemporaryDir root;
+        QStringList reported;
+        for (int round = 0; reported.size() < 240; ++round) {
+            QVERIFY(round < 200);
+            QProcess saver;
+            saver.start(QStringLiteral(SAVE_LOOP_BINARY), {root.path()});
+            QVERIFY(saver.waitForStarted());
+            // Some stores reported, then a kill a moment later: mid-write, often.
+            const int wanted = 1 + QRandomGenerator::global()->bounded(12);
+            QStringList seen;
+            QVERIFY(QTest::qWaitFor([&] {
+                while (saver.canReadLine())
+                    seen << QString::fromUtf8(saver.readLine()).trimmed().section(u' ', 1);
+                return seen.size() >= wanted;
+            }, 20000));
+            QThread::usleep(QRandomGenerator::global()->bounded(3000));
+            ::kill(pid_t(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished());
+            while (saver.canReadLine())
+                seen << QString::fromUtf8(saver.readLine()).trimmed().section(u' ', 1);
+            reported << seen;
+
+            const Store reopened(root.path());
+            QSet<QString> held;
+            for (const Item &item : reopened.items()) {
+                held << item.id.toString(QUuid::WithoutBraces);
+                if (item.file)
+                    QVERIFY2(QFile::exists(QDir(reopened.imagesDir()).filePath(*item.file)), qPrintable(*item.file));
+            }
+            for (const QString &id : std::as_const(reported))
+                QVERIFY2(held.contains(id), qPrintable(QStringLiteral("round %1 lost %2").arg(round).arg(id)));
         }
     }
 
