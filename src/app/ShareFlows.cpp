@@ -4,17 +4,17 @@
 #include "ai/KeychainWriter.h"
 #include "app/ClipboardHistory.h"
 #include "library/Store.h"
-#include "server/core/ShareKey.h"
 #include "services/Preferences.h"
 #include "services/Sounds.h"
 #include "services/Trace.h"
 #include "services/ui/Toast.h"
+#include "share/AuthLink.h"
 #include "share/ShareClient.h"
 #include "share/ShareConfig.h"
 
 #include <QFile>
 #include <QPointer>
-#include <QUrlQuery>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -23,15 +23,6 @@ namespace {
 
 const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
 const QString keyAccount = QString::fromLatin1(ShareConfig::keyAccount);
-
-// The value of the first query item called `name`, decoded; none when there is none.
-std::optional<QString> firstItem(const QUrlQuery &query, const QString &name)
-{
-    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
-        if (key == name)
-            return value;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -45,13 +36,6 @@ ShareFlows::ShareFlows(Store &store, ClipboardHistory &clipboard, Toast &toast, 
     , m_changes(changes)
     , m_showSettings(std::move(showSettings))
 {
-}
-
-bool ShareFlows::acceptableKey(const QString &key)
-{
-    const QString trimmed = key.trimmed();
-    return trimmed.startsWith(QLatin1String(ShareKey::prefix.data(), qsizetype(ShareKey::prefix.size())))
-        && trimmed.size() > 20;
 }
 
 QCoro::Task<> ShareFlows::share(Item item)
@@ -131,22 +115,17 @@ void ShareFlows::openURLs(const QStringList &urls)
         const QUrl url(text, QUrl::StrictMode);
         // The query holds the key: only the scheme and the host are written down.
         TRACE(QStringLiteral("open url: %1://%2").arg(url.scheme(), url.host()));
-        // Scheme and host compared as written too: the URL type folds both to lower case.
-        const bool authLink = text.startsWith(QLatin1String("zivozodu://auth")) && url.isValid()
-                              && url.host() == QLatin1String("auth");
-        const QUrlQuery query(url);
-        const std::optional<QString> key = firstItem(query, QStringLiteral("key"));
-        if (!authLink || !key || !acceptableKey(*key)) {
+        const std::optional<AuthLink> link = parseAuthLink(text);
+        if (!link) {
             m_toast.show(QStringLiteral("Link de autenticação inválido"), kWarning);
             continue;
         }
-        if (!Keychain::set(key->trimmed(), keyAccount)) {
+        if (!Keychain::set(link->key, keyAccount)) {
             m_toast.show(KeychainWriter::failureMessage(), kWarning);
             continue;
         }
-        if (const std::optional<QString> server = firstItem(query, QStringLiteral("server"));
-            server && server->startsWith(QLatin1String("https://")))
-            Preferences::set(Preferences::Keys::shareServer, *server);
+        if (link->server)
+            Preferences::set(Preferences::Keys::shareServer, *link->server);
         m_changes.announce();
         m_toast.show(QStringLiteral("Chave recebida, testando conexão…"), QStringLiteral("link"));
         testConnection();

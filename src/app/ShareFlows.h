@@ -32,9 +32,6 @@ public:
     // announces the change and tests the connection; anything else is refused with a toast.
     void openURLs(const QStringList &urls);
 
-    // Whether `key`, trimmed, looks like a key of the share server.
-    static bool acceptableKey(const QString &key);
-
 signals:
     // A connection test started by an authentication link ended.
     void connectionTested();
