@@ -20,10 +20,10 @@ inline constexpr int userWaitMs = 180'000;
 
 std::optional<QString> get(const QString &account);
 
-// Replaces the secret of `account`: every item of that account is deleted, then, unless
-// `value` is empty, one new item holding the UTF-8 bytes of `value` is added. True when the
-// store now holds exactly that; false when the service refused, was locked or did not answer
-// within `waitMs`.
+// Replaces the secret of `account` with the UTF-8 bytes of `value`, in one step (the item
+// with the same attributes is replaced, so a reader never finds the account empty meanwhile);
+// an empty `value` deletes every item of the account. True when the store now holds exactly
+// that; false when the service refused, was locked or did not answer within `waitMs`.
 [[nodiscard]] bool set(const QString &value, const QString &account, int waitMs = answerTimeoutMs);
 
 // Whether a Secret Service answers on the session bus at all. Where none does, keys cannot

@@ -92,15 +92,17 @@ bool set(const QString &value, const QString &account, int waitMs)
     const QByteArray secret = value.toUtf8();
     const std::optional<bool> stored = withinTimeout<bool>([name, secret](GCancellable *cancellable) -> std::optional<bool> {
         GError *error = nullptr;
-        // Deleting what is not there is fine; any failure simply leaves the store as it was.
-        secret_password_clear_sync(schema(), cancellable, &error, "service", service, "account",
-                                   name.constData(), nullptr);
-        if (error) {
-            g_error_free(error);
-            return false;
+        if (secret.isEmpty()) {
+            // Deleting what is not there is fine; a failure leaves the store as it was.
+            secret_password_clear_sync(schema(), cancellable, &error, "service", service, "account",
+                                       name.constData(), nullptr);
+            const bool cleared = error == nullptr;
+            if (error)
+                g_error_free(error);
+            return cleared;
         }
-        if (secret.isEmpty())
-            return true;
+        // Stored over the item with the same attributes in one step, so that a reader at the
+        // same moment finds the old key or the new one, never none.
         const QByteArray label = QByteArray(service) + " " + name;
         const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
                                                            secret.constData(), cancellable, &error, "service",

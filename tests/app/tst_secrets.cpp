@@ -68,8 +68,8 @@ private slots:
         QSignalSpy saved(openai, &ProviderSection::keySaved);
         openai->keyField()->setFocus();
         QTest::keyClicks(openai->keyField(), apiKey);
-        QTRY_COMPARE(Keychain::get(QStringLiteral("key.openai")), apiKey);
-        QTRY_VERIFY(!saved.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Keychain::get(QStringLiteral("key.openai")), apiKey, keyringWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.isEmpty(), keyringWaitMs);
 
         // The share key from the authentication link.
         delegate.openURLs({QStringLiteral("zivozodu://auth?key=") + shareKey});

@@ -144,14 +144,14 @@ private slots:
 
         // The first key saved makes its provider active.
         typeInto(anthropic->keyField(), QStringLiteral("sk-ant"));
-        QTRY_COMPARE(Preferences::string(Preferences::Keys::activeProvider), QStringLiteral("anthropic"));
+        QTRY_COMPARE_WITH_TIMEOUT(Preferences::string(Preferences::Keys::activeProvider), QStringLiteral("anthropic"), keyringWaitMs);
         QCOMPARE(anthropic->title(), QStringLiteral("Anthropic (Claude)  ✓ ativo"));
         QCOMPARE(view->activeProviderSection()->picker()->currentText(), QStringLiteral("Anthropic (Claude)"));
-        QTRY_COMPARE(Keychain::get(Provider(Provider::anthropic).keyAccount()), QStringLiteral("sk-ant"));
+        QTRY_COMPARE_WITH_TIMEOUT(Keychain::get(Provider(Provider::anthropic).keyAccount()), QStringLiteral("sk-ant"), keyringWaitMs);
 
         // A second one does not; it is stored without the spaces around it.
         typeInto(openai->keyField(), QStringLiteral("  sk-openai  "));
-        QTRY_COMPARE(Keychain::get(Provider(Provider::openai).keyAccount()), QStringLiteral("sk-openai"));
+        QTRY_COMPARE_WITH_TIMEOUT(Keychain::get(Provider(Provider::openai).keyAccount()), QStringLiteral("sk-openai"), keyringWaitMs);
         QCOMPARE(openai->keyField()->text(), QStringLiteral("  sk-openai  "));
         QCOMPARE(Preferences::string(Preferences::Keys::activeProvider), QStringLiteral("anthropic"));
         QCOMPARE(openai->title(), QStringLiteral("OpenAI"));
@@ -166,7 +166,7 @@ private slots:
         // so describing falls back to the native mode.
         QVERIFY(Provider::active());
         clearField(anthropic->keyField());
-        QTRY_COMPARE(Keychain::get(Provider(Provider::anthropic).keyAccount()), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(Keychain::get(Provider(Provider::anthropic).keyAccount()), std::nullopt, keyringWaitMs);
         QCOMPARE(Preferences::string(Preferences::Keys::activeProvider), QStringLiteral("anthropic"));
         QCOMPARE(Provider::active(), std::nullopt);
 

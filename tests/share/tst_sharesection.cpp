@@ -64,7 +64,7 @@ private slots:
         QTest::keyClicks(section->keyField(), QStringLiteral("  veru_typed  "));
         QVERIFY(section->testButton()->isEnabled());
         QCOMPARE(section->accountPage(), QUrl(m_server.url() + QStringLiteral("/painel")));
-        QTRY_COMPARE(Keychain::get(keyAccount), QStringLiteral("veru_typed")); // trimmed
+        QTRY_COMPARE_WITH_TIMEOUT(Keychain::get(keyAccount), QStringLiteral("veru_typed"), keyringWaitMs); // trimmed
 
         section->expiryPicker()->setFocus();
         QTest::keyClick(section->expiryPicker(), Qt::Key_Home);

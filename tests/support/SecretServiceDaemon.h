@@ -11,6 +11,10 @@
 // A Secret Service of its own for a test, on the session bus that the test command provides:
 // gnome-keyring's daemon with a login keyring unlocked by a throw-away password. It is
 // stopped with the test.
+// How long a test waits for a key to reach the keyring: a loaded machine's daemon can take
+// several seconds over the writes of a key typed character by character.
+inline constexpr int keyringWaitMs = 30'000;
+
 class SecretServiceDaemon
 {
 public:
