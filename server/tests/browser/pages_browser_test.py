@@ -17,9 +17,9 @@ import uuid
 import zlib
 
 from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 SERVER_BINARY = None
@@ -78,6 +78,20 @@ class Server:
         return json.loads(answer)
 
 
+def page_is_gone(element):
+    """Whether the page that held `element` has been replaced. Chromium answers for a node of a
+    page being torn down either "stale element" or "node does not belong to the document"."""
+    try:
+        element.is_enabled()
+        return False
+    except StaleElementReferenceException:
+        return True
+    except WebDriverException as error:
+        if "does not belong to the document" in str(error):
+            return True
+        raise
+
+
 class PagesInBrowser(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -109,7 +123,7 @@ class PagesInBrowser(unittest.TestCase):
         old_page = self.browser.find_element(By.TAG_NAME, "html")
         action()
         wait = WebDriverWait(self.browser, 60)
-        wait.until(expected_conditions.staleness_of(old_page))
+        wait.until(lambda b: page_is_gone(old_page))
         wait.until(lambda b: b.execute_script("return document.readyState") == "complete")
 
     def click(self, element):
