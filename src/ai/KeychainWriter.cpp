@@ -58,7 +58,6 @@ void KeychainWriter::write(const QString &value)
     storing.then(this, [this](const Outcome &outcome) {
         if (outcome.number != m_writes)
             return; // a later write decides what the keyring holds
-        m_failed = !outcome.stored;
         emit written(outcome.stored, outcome.value);
     });
 }

@@ -34,9 +34,6 @@ public:
     // Settles once the writes queued so far have ended.
     QFuture<void> settled();
 
-    // Whether the latest write failed (until a later one succeeds).
-    bool lastWriteFailed() const { return m_failed; }
-
 signals:
     // The latest write queued so far ended; earlier ones are not reported.
     void written(bool stored, const QString &value);
@@ -54,5 +51,4 @@ private:
     QThreadPool m_pool;
     std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
     quint64 m_writes = 0;
-    bool m_failed = false;
 };

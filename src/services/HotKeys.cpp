@@ -56,7 +56,10 @@ bool HotKeys::take(quint32 id)
         return true;
     }
     m_owned.remove(id);
-    m_missingKey.insert(id, status == platform::GlobalKeys::unknownKey);
+    if (status == platform::GlobalKeys::unknownKey)
+        m_missingKey.insert(id);
+    else
+        m_missingKey.remove(id);
     refuse(id, status);
     return false;
 }
@@ -72,7 +75,7 @@ void HotKeys::keymapChanged()
         const quint32 id = it.key();
         if (m_owned.contains(id)) {
             take(id);
-        } else if (m_missingKey.value(id) && !heldByAnother(id)) {
+        } else if (m_missingKey.contains(id) && !heldByAnother(id)) {
             m_owned.insert(id);
             take(id);
         }

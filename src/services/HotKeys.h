@@ -97,6 +97,6 @@ private:
     // be taken again when the suspension ends.
     QSet<quint32> m_owned;
     // Ids refused because the layout had no such key: tried again when the layout changes.
-    QHash<quint32, bool> m_missingKey;
+    QSet<quint32> m_missingKey;
     int m_suspensions = 0;
 };

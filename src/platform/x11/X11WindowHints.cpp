@@ -7,25 +7,42 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
+namespace {
+
+// The program's own connection to the X server; null outside X11.
+xcb_connection_t *programConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atom called `name`; XCB_ATOM_NONE when it cannot be had (or, with `onlyIfExists`, when
+// no client has made it yet).
+xcb_atom_t internAtom(xcb_connection_t *c, const QByteArray &name, bool onlyIfExists)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, onlyIfExists, quint16(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
 
 void showOnAllDesktops(QWindow *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11 || !x11->connection())
+    xcb_connection_t *c = programConnection();
+    if (!window || !c)
         return;
-    xcb_connection_t *c = x11->connection();
-    static constexpr char name[] = "_NET_WM_DESKTOP";
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!atom)
+    const xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP", false);
+    if (desktop == XCB_ATOM_NONE)
         return;
     const quint32 allDesktops = 0xffffffff; // the EWMH value for "every desktop"
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, XCB_ATOM_CARDINAL, 32, 1,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), desktop, XCB_ATOM_CARDINAL, 32, 1,
                         &allDesktops);
     xcb_flush(c);
-    std::free(atom);
 }
 
 namespace {
@@ -47,15 +64,13 @@ QByteArray rootPixels(xcb_connection_t *c, xcb_window_t root, const QRect &area)
 
 bool compositorRunning(xcb_connection_t *c, int screenNumber)
 {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, quint16(name.size()), name.constData()), nullptr);
-    if (!atom)
+    const xcb_atom_t selection = internAtom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber), true);
+    if (selection == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t *owner =
-        atom->atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr) : nullptr;
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
     const bool running = owner && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
-    std::free(atom);
     return running;
 }
 
@@ -63,12 +78,11 @@ bool compositorRunning(xcb_connection_t *c, int screenNumber)
 
 void hideFromGrabs(const QRect &area, const std::function<void()> &hide)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) {
+    xcb_connection_t *c = programConnection();
+    if (!c) {
         hide();
         return;
     }
-    xcb_connection_t *c = x11->connection();
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const QRect onScreen = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
     // A compositing manager paints the screen itself, a moment after the window goes: what it
