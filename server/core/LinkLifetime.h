@@ -8,7 +8,7 @@
 
 namespace share {
 
-// "sem expirar", "expirado", or "expira em N min|h|d" (rounded up to the unit shown).
+// "sem expirar", "expirado", or "expira em N min|h|dias", counted as the program's library counts.
 std::string remainingLifetimeText(const Upload& upload, std::int64_t now);
 
 }  // namespace share

@@ -28,9 +28,10 @@ TEST(LinkLifetimeTest, SpeaksLikeTheProgram) {
   const Case cases[] = {
       {std::nullopt, false, "sem expirar"}, {0, false, "expirado"},
       {-5, false, "expirado"},              {3600, true, "expirado"},
-      {1, false, "expira em 1 min"},        {59 * 60 + 1, false, "expira em 60 min"},
-      {3600, false, "expira em 1 h"},       {3 * 3600, false, "expira em 3 h"},
-      {2 * 86400 - 1, false, "expira em 48 h"}, {7 * 86400, false, "expira em 7 d"},
+      {1, false, "expira em 1 min"},        {30, false, "expira em 1 min"},
+      {3599, false, "expira em 59 min"},    {3600, false, "expira em 1 h"},
+      {5400, false, "expira em 2 h"},       {2 * 86400 - 1, false, "expira em 48 h"},
+      {2 * 86400, false, "expira em 2 dias"}, {6 * 86400 + 43200, false, "expira em 7 dias"},
   };
   for (const Case& c : cases) {
     Upload u;

@@ -68,7 +68,7 @@ class Server:
 
     def upload(self, key):
         boundary = uuid.uuid4().hex
-        body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"expires\"\r\n\r\n3600\r\n"
+        body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"expires\"\r\n\r\n86400\r\n"
                 f"--{boundary}\r\nContent-Disposition: form-data; name=\"file\"; "
                 f"filename=\"a.png\"\r\nContent-Type: image/png\r\n\r\n").encode()
         body += tiny_png() + f"\r\n--{boundary}--\r\n".encode()
@@ -167,7 +167,8 @@ class PagesInBrowser(unittest.TestCase):
         link_id = self.server.upload(key)["id"]
         browser.refresh()
         row = self.find(f'li[data-id="{link_id}"]')[0]
-        self.assertIn("expira em 1 h", row.text)
+        # A day-long link reads "24 h" for the first half hour of its life.
+        self.assertIn("expira em 24 h", row.text)
         thumbnail = row.find_element(By.TAG_NAME, "img")
         WebDriverWait(browser, 60).until(
             lambda b: b.execute_script("return arguments[0].complete", thumbnail))
