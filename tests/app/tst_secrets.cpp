@@ -3,6 +3,7 @@
 #include "TraceText.h"
 
 #include "FakeProviderServer.h"
+#include "JournalCapture.h"
 #include "SecretServiceDaemon.h"
 #include "ShareServer.h"
 
@@ -17,6 +18,7 @@
 #include "share/ShareConfig.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,11 +33,13 @@
 // The program's secrets (an API key typed in the settings, a share key from the
 // authentication link, the delete token of a shared link) go through every flow that uses
 // them, failures included, on a private X display; then none of them may be found in the
-// trace log, the settings file or the library's texts.
+// trace log, its copy in the system journal, the settings file, the library's texts (the
+// clipboard history among them), the toasts or any process's command line.
 class SecretsTest : public QObject
 {
     Q_OBJECT
 
+    JournalCapture m_journal; // first, so it hears every line the flows log
     SecretServiceDaemon m_keyring;
     ShareServer m_server;
     QTemporaryDir m_library;
@@ -43,6 +47,7 @@ class SecretsTest : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY2(m_journal.ready(), "the journal's socket can be neither read nor listened on");
         QVERIFY(m_keyring.start());
         QVERIFY(m_server.start());
     }
@@ -101,6 +106,15 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray trace = log.readAll();
         QVERIFY(trace.contains("open url: zivozodu://auth")); // the log the flows wrote
+        QByteArray journal;
+        QTRY_VERIFY_WITH_TIMEOUT((journal = m_journal.entries()).contains("open url: zivozodu://auth"), 30'000);
+        QByteArray commandLines;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (pid.front().isDigit() && cmdline.open(QIODevice::ReadOnly))
+                commandLines += cmdline.readAll() + '\n';
+        }
+        QVERIFY(commandLines.contains("zivozodu-share")); // the server started by this test
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zivozodu"),
                            QStringLiteral("Zivozodu")); // the file the preferences write
         settings.sync();
@@ -111,7 +125,9 @@ private slots:
         QStringList texts;
         for (const Item &each : services.store.items())
             texts << each.text.value_or(QString());
+        texts << QGuiApplication::clipboard()->text(); // the link the share copied, and only it
         const QByteArray libraryTexts = texts.join(u'\n').toUtf8();
+        QVERIFY(libraryTexts.contains("/s/"));
         QStringList shown;
         for (const QList<QVariant> &toast : std::as_const(toasts))
             shown << toast.first().toString();
@@ -119,6 +135,8 @@ private slots:
 
         for (const QString &secret : {apiKey, shareKey, *token}) {
             QVERIFY2(!trace.contains(secret.toUtf8()), qPrintable(QStringLiteral("log: ") + secret));
+            QVERIFY2(!journal.contains(secret.toUtf8()), qPrintable(QStringLiteral("journal: ") + secret));
+            QVERIFY2(!commandLines.contains(secret.toUtf8()), qPrintable(QStringLiteral("command line: ") + secret));
             QVERIFY2(!stored.contains(secret.toUtf8()), qPrintable(QStringLiteral("settings: ") + secret));
             QVERIFY2(!libraryTexts.contains(secret.toUtf8()), qPrintable(QStringLiteral("library: ") + secret));
             QVERIFY2(!shown.join(u'\n').contains(secret), qPrintable(QStringLiteral("toast: ") + secret));
