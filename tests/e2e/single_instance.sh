@@ -12,11 +12,13 @@ start_program
 timeout 20 "$program" "zivozodu://auth?key=$key&server=https://links.example" || fail "a segunda instância não terminou com 0"
 wait_for "open url: zivozodu://auth" "$log" 10
 timeout 20 "$program" || fail "a segunda instância sem argumentos não terminou com 0"
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name "Zivozodu — Biblioteca" >/dev/null 2>&1 && break
+# Seen once is enough: the window manager unmaps the window for a moment while it frames it.
+shown=
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --name "Zivozodu — Biblioteca" >/dev/null 2>&1 && { shown=1; break; }
   sleep 0.1
 done
-xdotool search --onlyvisible --name "Zivozodu — Biblioteca" >/dev/null || fail "a biblioteca não abriu"
+[ -n "$shown" ] || fail "a biblioteca não abriu"
 kill -0 "$pid" || fail "o primeiro programa terminou"
 [ "$(pgrep -c -x zivozodu)" = 1 ] || fail "mais de uma instância rodando"
 

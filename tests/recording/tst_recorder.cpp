@@ -283,10 +283,14 @@ private slots:
         QScreen *screen = QGuiApplication::primaryScreen();
         const QSize pixels = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
 
-        const std::optional<RecorderFailure> failure = await(recorder.start(screenArea(pixels)));
-        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        // The first frames may be taken before start() answers (much earlier on a loaded
+        // machine): the length filed lies between the time since start() answered and the
+        // time since it was called.
         QElapsedTimer wall;
         wall.start();
+        const std::optional<RecorderFailure> failure = await(recorder.start(screenArea(pixels)));
+        QVERIFY2(!failure, failure ? qPrintable(failure->description()) : "");
+        const double startedAt = wall.elapsed() / 1000.0;
         QTest::qWait(3000);
         recorder.stop();
         const double seconds = wall.elapsed() / 1000.0;
@@ -296,8 +300,9 @@ private slots:
 
         const Item video = store.items().first();
         QCOMPARE(video.source, label);
-        QVERIFY2(qAbs(*video.duration - seconds) <= 0.5,
-                 qPrintable(QStringLiteral("%1 s filed, %2 s recorded").arg(*video.duration).arg(seconds)));
+        QVERIFY2(*video.duration >= seconds - startedAt - 0.5 && *video.duration <= seconds + 0.5,
+                 qPrintable(QStringLiteral("%1 s filed, %2 s recorded, %3 s of them starting")
+                                .arg(*video.duration).arg(seconds).arg(startedAt)));
         const QStringList streams = probeStreams(*store.url(video));
         const QString screenVideo = QStringLiteral("h264,video,%1,%2").arg(pixels.width() & ~1).arg(pixels.height() & ~1);
         QCOMPARE(streams.filter(QStringLiteral(",video")), QStringList {screenVideo});
