@@ -59,11 +59,12 @@ Analysis analyse(const QString &path)
 
 } // namespace
 
-OCR::OCR()
+OCR::OCR(int idleReleaseMs)
 {
-    // Threads never expire, so the engine each one keeps stays warm between requests.
+    // Each thread keeps its engines warm between requests; a thread left idle for
+    // `idleReleaseMs` ends, and its engines (tens of megabytes each) go with it.
     m_workers.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-    m_workers.setExpiryTimeout(-1);
+    m_workers.setExpiryTimeout(idleReleaseMs);
 }
 
 OCR::~OCR()

@@ -1,6 +1,8 @@
 // TextEngine on Tesseract 5 (LSTM), with its orientation-and-script detector.
 #include "ai/TextEngine.h"
 
+#include "platform/Memory.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/osdetect.h>
 #include <tesseract/resultiterator.h>
@@ -9,6 +11,7 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -29,10 +32,23 @@ constexpr const char *languages = "por+eng";
 // Screenshots carry no resolution; this is what their text was drawn for.
 constexpr int screenResolution = 96;
 
+std::atomic<int> loadedCount = 0;
+
 struct Engines {
     std::unique_ptr<tesseract::TessBaseAPI> text;
     std::unique_ptr<tesseract::TessBaseAPI> osd;
     bool textFailed = false, osdFailed = false;
+
+    // Runs when the thread ends: the engines' models go, and so does the memory they held.
+    ~Engines()
+    {
+        if (!text && !osd)
+            return;
+        loadedCount -= int(bool(text)) + int(bool(osd));
+        text.reset();
+        osd.reset();
+        platform::returnFreedMemory();
+    }
 };
 
 Engines &threadEngines()
@@ -56,6 +72,7 @@ tesseract::TessBaseAPI *textEngine()
             quiet(*api);
             api->SetPageSegMode(tesseract::PSM_AUTO);
             engines.text = std::move(api);
+            ++loadedCount;
         } else {
             engines.textFailed = true;
         }
@@ -73,6 +90,7 @@ tesseract::TessBaseAPI *osdEngine()
             quiet(*api);
             api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
             engines.osd = std::move(api);
+            ++loadedCount;
         } else {
             engines.osdFailed = true;
         }
@@ -212,6 +230,11 @@ Detections orientationAndScript(const QImage &image)
 bool warmUp()
 {
     return textEngine() != nullptr;
+}
+
+int loadedEngines()
+{
+    return loadedCount;
 }
 
 } // namespace TextEngine

@@ -23,5 +23,7 @@ Page analyse(const QImage &image);
 Detections orientationAndScript(const QImage &image);
 // Makes the calling thread's engine ready, so the first recognition does not pay for it.
 bool warmUp();
+// How many engines are loaded, over all threads.
+int loadedEngines();
 
 } // namespace TextEngine

@@ -76,7 +76,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusMenu.setup();
     m_shortcutKeys.setup();
     m_clipboard.start();
-    m_services.ocr.warmUp(); // so the first recognition does not wait for the engines to load
+    // Nothing else here: the recognition engines load when a recognition is about to be
+    // asked for, GStreamer with the first recording or video.
 }
 
 void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
@@ -92,8 +93,17 @@ void AppDelegate::applicationStateChanged(Qt::ApplicationState state)
 
 void AppDelegate::captureRegion() { startCapture(true, std::nullopt); }
 void AppDelegate::captureFull() { startCapture(false, std::nullopt); }
-void AppDelegate::ocrRegion() { startCapture(true, ShotAction::ocr); }
-void AppDelegate::describeRegion() { startCapture(true, ShotAction::describe); }
+// The engines load while the user drags: by the mouse-up they are warm.
+void AppDelegate::ocrRegion()
+{
+    startCapture(true, ShotAction::ocr);
+    m_services.ocr.warmUp();
+}
+void AppDelegate::describeRegion()
+{
+    startCapture(true, ShotAction::describe);
+    m_services.ocr.warmUp();
+}
 void AppDelegate::cancelCapture() { m_capture.cancelCapture(); }
 
 QCoro::Task<> AppDelegate::startCapture(bool region, std::optional<ShotAction> autoAction)

@@ -6,6 +6,7 @@
 #include "library/Store.h"
 #include "overlay/CaptureOverlay.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/Memory.h"
 #include "platform/WindowHints.h"
 #include "services/Sounds.h"
 #include "services/ui/Toast.h"
@@ -119,6 +120,9 @@ QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> a
                     self->finish(action, bytes);
             }, Qt::QueuedConnection);
         });
+        // However the overlay ends, its window takes the screen-sized buffers with it.
+        if (QWidget *window = m_overlay->window())
+            connect(window, &QObject::destroyed, this, &CaptureFlow::returnMemorySoon);
         m_isStartingCapture = false;
         co_return;
     }
@@ -136,6 +140,18 @@ QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> a
                   .arg(encodingMs));
     }
     m_isStartingCapture = false;
+    returnMemorySoon();
+}
+
+void CaptureFlow::returnMemorySoon()
+{
+    if (!m_memoryRelease) {
+        m_memoryRelease = new QTimer(this);
+        m_memoryRelease->setSingleShot(true);
+        m_memoryRelease->setInterval(returnMemoryAfterMs);
+        connect(m_memoryRelease, &QTimer::timeout, this, [] { platform::returnFreedMemory(); });
+    }
+    m_memoryRelease->start(); // a capture right after postpones it
 }
 
 QString CaptureFlow::picturesFolder()

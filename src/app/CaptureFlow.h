@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -40,6 +41,9 @@ public:
     bool isStarting() const { return m_isStartingCapture; }
     CaptureOverlay *overlay() const { return m_overlay; }
 
+    // How long after the last capture ended its freed buffers go back to the system.
+    static constexpr int returnMemoryAfterMs = 2000;
+
     // The folder "Zivozodu" in the user's Pictures folder.
     static QString picturesFolder();
     // "Screenshot yyyy-MM-dd HH.mm.ss.png" in `folder`, never the name of a file already there.
@@ -47,6 +51,7 @@ public:
 
 private:
     bool overlayActive() const;
+    void returnMemorySoon();
 
     Store &m_store;
     ClipboardHistory &m_clipboard;
@@ -56,6 +61,7 @@ private:
     ItemFlows m_followers;
     QPointer<CaptureOverlay> m_overlay;
     bool m_isStartingCapture = false;
+    QTimer *m_memoryRelease = nullptr;
 };
 
 // The text shown when the screen could not be read.

@@ -51,7 +51,8 @@ GstRecordingPipeline::GstRecordingPipeline(QObject *parent)
     : RecordingPipeline(parent)
     , m_state(std::make_shared<State>())
 {
-    ensureGstreamer();
+    // GStreamer itself starts with the first recording: loading its registry at start-up
+    // would cost time and memory for every user who never records.
     m_state->owner = this;
 }
 
@@ -98,6 +99,7 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
 
 QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
 {
+    ensureGstreamer();
     reset();
     GError *error = nullptr;
     const QByteArray description = describe(config, qgetenv("DISPLAY")).toUtf8();
@@ -227,6 +229,7 @@ void GstRecordingPipeline::reset()
 
 bool GstRecordingPipeline::hasMicrophone()
 {
+    ensureGstreamer();
     GstDeviceMonitor *monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Audio/Source", nullptr);
     bool found = false;

@@ -126,6 +126,18 @@ private slots:
         QCOMPARE(team, 1);
     }
 
+    // Engines left unused go, with their memory, and come back for the next recognition.
+    void idleEnginesAreReleased()
+    {
+        const QString path = textImage(QStringLiteral("idle.png"), {QStringLiteral("Relatório mensal")}, 1);
+        const int before = TextEngine::loadedEngines();
+        OCR ocr(2000);
+        QCOMPARE(await(ocr.recognize(path)), QStringLiteral("Relatório mensal"));
+        QVERIFY(TextEngine::loadedEngines() > before);
+        QTRY_COMPARE_WITH_TIMEOUT(TextEngine::loadedEngines(), before, 30'000);
+        QCOMPARE(await(ocr.recognize(path)), QStringLiteral("Relatório mensal"));
+    }
+
     void nothingToReadGivesEmptyText()
     {
         QCOMPARE(await(m_ocr.recognize(blankImage())), QString());

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <malloc.h>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +22,11 @@ void populatePages(void *address, std::size_t size)
     if (size == 0 || page == 0)
         return;
     madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+void returnFreedMemory()
+{
+    malloc_trim(0); // every arena, and the free pages inside the heap, not just its top
 }
 
 } // namespace platform
