@@ -7,6 +7,7 @@
 #include "overlay/CaptureOverlay.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/Memory.h"
+#include "platform/ScreenGrab.h"
 #include "platform/WindowHints.h"
 #include "services/Sounds.h"
 #include "services/ui/Toast.h"
@@ -145,13 +146,24 @@ QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> a
 
 void CaptureFlow::returnMemorySoon()
 {
+    const auto timer = [this](int ms, auto release) {
+        auto *made = new QTimer(this);
+        made->setSingleShot(true);
+        made->setInterval(ms);
+        connect(made, &QTimer::timeout, this, release);
+        return made;
+    };
     if (!m_memoryRelease) {
-        m_memoryRelease = new QTimer(this);
-        m_memoryRelease->setSingleShot(true);
-        m_memoryRelease->setInterval(returnMemoryAfterMs);
-        connect(m_memoryRelease, &QTimer::timeout, this, [] { platform::returnFreedMemory(); });
+        m_memoryRelease = timer(returnMemoryAfterMs, [] { platform::returnFreedMemory(); });
+        // The grab's buffer is kept a while longer, so that captures in a row stay quick.
+        m_grabBufferRelease = timer(releaseGrabBufferAfterMs, [] {
+            platform::releaseIdleGrabBuffers();
+            platform::returnFreedMemory();
+        });
     }
-    m_memoryRelease->start(); // a capture right after postpones it
+    // A capture right after postpones both.
+    m_memoryRelease->start();
+    m_grabBufferRelease->start();
 }
 
 QString CaptureFlow::picturesFolder()

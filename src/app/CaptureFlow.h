@@ -41,8 +41,10 @@ public:
     bool isStarting() const { return m_isStartingCapture; }
     CaptureOverlay *overlay() const { return m_overlay; }
 
-    // How long after the last capture ended its freed buffers go back to the system.
+    // How long after the last capture ended its freed buffers go back to the system, and the
+    // buffer kept for the next screen grab.
     static constexpr int returnMemoryAfterMs = 2000;
+    static constexpr int releaseGrabBufferAfterMs = 30'000;
 
     // The folder "Zivozodu" in the user's Pictures folder.
     static QString picturesFolder();
@@ -62,6 +64,7 @@ private:
     QPointer<CaptureOverlay> m_overlay;
     bool m_isStartingCapture = false;
     QTimer *m_memoryRelease = nullptr;
+    QTimer *m_grabBufferRelease = nullptr;
 };
 
 // The text shown when the screen could not be read.

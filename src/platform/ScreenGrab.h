@@ -29,4 +29,8 @@ QList<DisplayInfo> listDisplays();
 // for the next grab once the image's last copy is gone.
 std::optional<QImage> grabDisplay(quint32 id, QSize size);
 
+// Gives up the segment kept for the next grab (a screen's worth of memory); the next grab
+// makes a fresh one.
+void releaseIdleGrabBuffers();
+
 } // namespace platform

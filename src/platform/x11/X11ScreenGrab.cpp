@@ -183,6 +183,19 @@ void recycleSegment(void *info)
     g.idle.push_back(*segment);
 }
 
+} // namespace
+
+void releaseIdleGrabBuffers()
+{
+    Grabber &g = grabber();
+    std::lock_guard lock(g.mutex);
+    for (const Segment &segment : g.idle)
+        destroySegment(g, segment);
+    g.idle.clear();
+}
+
+namespace {
+
 std::optional<Segment> takeSegment(Grabber &g, size_t size)
 {
     for (auto it = g.idle.begin(); it != g.idle.end(); ++it) {
