@@ -127,17 +127,21 @@ void benchRender(QSize points, int scale, QRectF selection, int annotationCount,
 {
     SelectionRender input{desktopImage(points * scale), QSizeF(points), selection,
                           sampleAnnotations(selection, annotationCount)};
-    std::vector<double> samples;
+    std::vector<double> samples, drawing;
     qsizetype bytes = 0;
     for (int i = 0; i < 7; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const auto png = renderSelection(input, true);
         samples.push_back(microsSince(start) / 1000);
         bytes = png ? png->size() : -1;
+        start = std::chrono::steady_clock::now();
+        const auto image = renderSelectionImage(input, true);
+        drawing.push_back(microsSince(start) / 1000);
     }
     const Figures f = figures(samples);
-    std::printf("renderSelection %s: median %.1f ms max %.1f ms, %lld KiB PNG [target < %d ms]\n", label, f.median,
-                f.max, qint64(bytes / 1024), targetMs);
+    std::printf("renderSelection %s: median %.1f ms max %.1f ms (drawing alone %.1f ms), %lld KiB PNG "
+                "[target < %d ms]\n",
+                label, f.median, f.max, figures(drawing).median, qint64(bytes / 1024), targetMs);
 }
 
 } // namespace

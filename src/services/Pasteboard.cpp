@@ -2,9 +2,11 @@
 
 #include "platform/X11Time.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 
 namespace {
@@ -18,6 +20,39 @@ const QMimeData *current()
 {
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
+
+const QString kQtImageType = QStringLiteral("application/x-qt-image");
+
+// A PNG on the clipboard, offered in every image format Qt can write. The exact bytes answer
+// requests for PNG; the picture is decoded only when another format is asked for, so a
+// screen-sized capture is not decoded again just to be copied.
+class PngMimeData : public QMimeData
+{
+public:
+    explicit PngMimeData(QByteArray png)
+        : m_png(std::move(png))
+    {
+    }
+
+    QStringList formats() const override { return {kPngType, kQtImageType}; }
+    bool hasFormat(const QString &type) const override { return type == kPngType || type == kQtImageType; }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == kPngType)
+            return m_png;
+        if (type != kQtImageType)
+            return {};
+        if (m_image.isNull())
+            m_image = QImage::fromData(m_png, "PNG");
+        return m_image;
+    }
+
+private:
+    const QByteArray m_png;
+    mutable QImage m_image;
+};
 
 } // namespace
 
@@ -50,14 +85,13 @@ qint64 Pasteboard::writeText(const QString &text)
 
 qint64 Pasteboard::writePng(const QByteArray &png)
 {
-    // Bytes that are not a readable image leave the clipboard cleared; the write still counts.
-    auto *data = new QMimeData;
-    const QImage image = QImage::fromData(png, "PNG");
-    if (!image.isNull()) {
-        data->setImageData(image);    // adds the other image formats Qt offers
-        data->setData(kPngType, png); // the exact bytes win over Qt's re-encoding
-    }
-    return write(data);
+    // Bytes that are not a PNG leave the clipboard cleared; the write still counts. Reading
+    // the header is enough to tell.
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    const bool readable = reader.canRead() && reader.size().isValid();
+    return write(readable ? new PngMimeData(png) : new QMimeData);
 }
 
 QStringList Pasteboard::types()

@@ -35,13 +35,19 @@ private slots:
         QVERIFY(tray.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().x() > 0, 20000); // docked at the top right
 
+        // The tray may still move the icon while it lays itself out after docking: a click
+        // that lands beside it is made again where the icon is now.
         QSignalSpy activated(icon, &QSystemTrayIcon::activated);
-        const QPoint centre = icon->geometry().center();
-        QProcess click;
-        click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        QVERIFY(click.waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty(), 10000);
+        for (int attempt = 0; attempt < 10 && activated.isEmpty(); ++attempt) {
+            const QPoint centre = icon->geometry().center();
+            QProcess click;
+            click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                                    QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY(click.waitForFinished(10000));
+            if (QTest::qWaitFor([&] { return !activated.isEmpty(); }, 3000))
+                break;
+        }
+        QVERIFY(!activated.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(delegate.statusMenu().menu()->isVisible(), 10000);
         delegate.statusMenu().menu()->close();
 

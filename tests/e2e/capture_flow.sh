@@ -18,6 +18,8 @@ wait_for "finish action=copy" "$log" 10
 wait_for '"kind":"screenshot"' "$index" 10
 [ "$(png_size <"$(newest_file)")" = "300x200" ] || fail "PNG da seleção tem $(png_size <"$(newest_file)")"
 expect_clipboard 300x200 "seleção copiada"
+# The other image formats are offered too, made from the PNG when asked for.
+[ "$(xclip -selection clipboard -t image/bmp -o 2>/dev/null | head -c 2)" = BM ] || fail "a área de transferência não dá a imagem em BMP"
 
 # Whole screen: Ctrl+Alt+F goes straight to the library and the clipboard.
 xdotool key ctrl+alt+f

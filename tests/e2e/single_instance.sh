@@ -20,7 +20,12 @@ for _ in $(seq 300); do
 done
 [ -n "$shown" ] || fail "a biblioteca não abriu"
 kill -0 "$pid" || fail "o primeiro programa terminou"
-[ "$(pgrep -c -x zivozodu)" = 1 ] || fail "mais de uma instância rodando"
+# Only the instances of this test's home count: other tests may run the program alongside.
+ours=0
+for p in $(pgrep -x zivozodu); do
+  tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "HOME=$home" && ours=$((ours + 1))
+done
+[ "$ours" = 1 ] || fail "$ours instâncias rodando"
 
 # The first start carries the link.
 kill "$pid"; wait "$pid" || true

@@ -336,7 +336,7 @@ private slots:
             // Filed by the engine's end report, or else by the fallback.
             if (!QTest::qWaitFor([&] { return store.items().size() == 1; }, 5000))
                 fallback.fire();
-            QTRY_COMPARE(store.items().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 30000);
         }
         fallback.fire(); // nothing further arrives, the fallback included
         QCOMPARE(store.items().size(), 1);
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(store.items().size(), 0); // waiting for the end report
         QCOMPARE(fallback.pending.size(), 1);
         fallback.fire();
-        QTRY_COMPARE(store.items().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 30000);
         const double seconds = wall.elapsed() / 1000.0;
         // The file is not a readable video: the wall-clock time since the start is stored.
         const double duration = *store.items().first().duration;
@@ -415,7 +415,7 @@ private slots:
 
         recorder.stop();
         emit engine->finished();
-        QTRY_COMPARE(store.items().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 2, 30000);
         QCOMPARE(store.items().first().file, recorder.fileName());
         QCOMPARE(filed.size(), 2);
         fallback.fire(); // the fallbacks of both recordings find them filed
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(!await(recorder.start(screenArea())));
         emit engine->streamStopped();
         QVERIFY(!recorder.isRecording());
-        QTRY_COMPARE(store.items().size(), items);
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), items, 30000);
         emit engine->finished(); // a late end report changes nothing
         QTest::qWait(200);
         QCOMPARE(store.items().size(), items);

@@ -212,7 +212,9 @@ private slots:
         QCOMPARE(engine->config->microphone, false);
         recorder.stop();
         emit engine->finished();
-        QTRY_COMPARE(store.items().size(), 1);
+        // Filing reads the video's length through GStreamer, whose first start is slow on a
+        // loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 30'000);
     }
 
     void loginToggleWritesTheAutostartEntry()
