@@ -41,6 +41,7 @@ using Bytes = std::unique_ptr<uint8_t[]>;
 // The scanlines as PNG wants them: a filter byte, then the row minus the row above.
 Bytes filteredRows(const QImage &image, bool alpha, size_t *size)
 {
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
     const int channels = alpha ? 4 : 3;
     const size_t rowBytes = size_t(image.width()) * size_t(channels);
     *size = (rowBytes + 1) * size_t(image.height());
@@ -50,11 +51,13 @@ Bytes filteredRows(const QImage &image, bool alpha, size_t *size)
         const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         uint8_t *bytes = row.data();
         for (int x = 0; x < image.width(); ++x) {
-            *bytes++ = uint8_t(qRed(pixels[x]));
-            *bytes++ = uint8_t(qGreen(pixels[x]));
-            *bytes++ = uint8_t(qBlue(pixels[x]));
+            // Opaque pixels are the same premultiplied or not; only the others need dividing.
+            const QRgb pixel = premultiplied && qAlpha(pixels[x]) != 255 ? qUnpremultiply(pixels[x]) : pixels[x];
+            *bytes++ = uint8_t(qRed(pixel));
+            *bytes++ = uint8_t(qGreen(pixel));
+            *bytes++ = uint8_t(qBlue(pixel));
             if (alpha)
-                *bytes++ = uint8_t(qAlpha(pixels[x]));
+                *bytes++ = uint8_t(qAlpha(pixel));
         }
         uint8_t *out = raw.get() + size_t(y) * (rowBytes + 1);
         out[0] = 2; // Up
@@ -72,8 +75,11 @@ std::optional<QByteArray> encode(const QImage &source, int level)
     if (source.isNull())
         return std::nullopt;
     const bool alpha = source.hasAlphaChannel();
-    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    const QImage image = source.format() == format ? source : source.convertToFormat(format);
+    // 32-bit pixels are read as they are (premultiplied ones are divided while reading);
+    // anything else is converted first.
+    const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+        || source.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage image = direct ? source : source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
 

@@ -28,7 +28,9 @@ std::optional<QImage> renderSelectionImage(const SelectionRender &input, bool an
     if (!size)
         return std::nullopt;
 
-    QImage bitmap(*size, QImage::Format_ARGB32);
+    // Premultiplied: the format Qt paints into natively (straight alpha is converted back and
+    // forth for every annotation). The PNG encoder reads it as it is.
+    QImage bitmap(*size, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return std::nullopt;
     bitmap.fill(Qt::transparent);

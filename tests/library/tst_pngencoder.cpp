@@ -50,7 +50,11 @@ private slots:
         const QImage back = reader.read();
         QVERIFY2(!back.isNull(), qPrintable(reader.errorString())); // libpng checks every CRC
         QCOMPARE(back.hasAlphaChannel(), alpha);
-        const QImage::Format compare = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        // Premultiplied pixels are compared premultiplied: dividing them out may round either
+        // way, and multiplying back must give the very same pixels.
+        const QImage::Format compare = image.format() == QImage::Format_ARGB32_Premultiplied ? image.format()
+            : alpha                                                                           ? QImage::Format_ARGB32
+                                                                                              : QImage::Format_RGB32;
         QCOMPARE(back.convertToFormat(compare), image.convertToFormat(compare));
         QCOMPARE(back.dotsPerMeterX(), image.dotsPerMeterX());
     }
