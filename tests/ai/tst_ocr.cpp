@@ -93,6 +93,42 @@ private slots:
         QCOMPARE(await(m_ocr.recognize(path)), lines.join(u'\n'));
     }
 
+    // A page long enough to be read in parts on several threads: every line comes back once,
+    // column by column, also when one column sits on a dark panel.
+    void longPageKeepsReadingOrder_data()
+    {
+        QTest::addColumn<bool>("darkPanel");
+        QTest::newRow("light page") << false;
+        QTest::newRow("dark panel beside light text") << true;
+    }
+    void longPageKeepsReadingOrder()
+    {
+        QFETCH(bool, darkPanel);
+        QStringList left, right;
+        for (int i = 1; i <= 12; ++i) {
+            left << QStringLiteral("Item %1 do relatório mensal de vendas").arg(i);
+            right << QStringLiteral("Pedido %1 aguardando confirmação").arg(100 + i);
+        }
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(17);
+        QImage image(1000, 40 + 30 * 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        if (darkPanel)
+            painter.fillRect(QRect(500, 0, 500, image.height()), QColor(32, 33, 36));
+        for (int i = 0; i < 12; ++i) {
+            painter.setPen(QColor(30, 30, 30));
+            painter.drawText(QPointF(20, 40 + 30 * i), left[i]);
+            painter.setPen(darkPanel ? QColor(232, 234, 237) : QColor(30, 30, 30));
+            painter.drawText(QPointF(560, 40 + 30 * i), right[i]);
+        }
+        painter.end();
+        const QString path = m_dir.filePath(QStringLiteral("columns-%1.png").arg(darkPanel));
+        QVERIFY(image.save(path));
+        QCOMPARE(await(m_ocr.recognize(path)), (left + right).join(u'\n'));
+    }
+
     // Small text is enlarged before recognition, larger text is read at its own size; both
     // must read exactly, on light and on dark backgrounds.
     void lineHeightDecidesEnlarging_data()
