@@ -163,5 +163,6 @@ int main(int argc, char *argv[])
                                      time(3, [&] { QCoro::waitFor(ocr.nativeDescription(mixed)); }));
     ratio(QStringLiteral("  nativeDescription / recognize"), described, alone);
     std::printf("%s\n", qPrintable(QCoro::waitFor(ocr.nativeDescription(mixed)).section(u'\n', 0, 1)));
+    std::printf("character error rate by text size: tests/run <build> -R tst_ocr -V, characterErrorRateBySize\n");
     return 0;
 }
