@@ -1,5 +1,6 @@
-// Text recognition with a warm engine against the `tesseract` command on the same images, and
-// the native description of a screenshot.
+// Text recognition with warm engines against the `tesseract` command on the same images, and
+// the native description of a screenshot against recognising it alone. The accuracy by text
+// size is printed by tests/ai/tst_ocr (characterErrorRateBySize).
 #include "BenchUtil.h"
 
 #include "ai/OCR.h"
@@ -30,6 +31,34 @@ QImage screenshotFullOfText()
     for (int column = 0; column < 2; ++column)
         for (int line = 0; line < 46; ++line)
             painter.drawText(QPointF(20 + column * 960, 30 + line * 22), sentence.left(90 - (line % 7) * 4));
+    return image;
+}
+
+// A selection of prose in 17-pixel text, as dense as a page of a document on screen.
+QImage denseRegion()
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setPixelSize(17);
+    painter.setFont(font);
+    painter.setPen(QColor(32, 32, 32));
+    const QStringList words = QStringLiteral("o relatório mensal mostra que as vendas cresceram bastante no último "
+                                             "trimestre graças às novas configurações de exportação e ao atendimento "
+                                             "mais rápido dos pedidos feitos pelos clientes da região sul")
+                                  .split(u' ');
+    quint32 seed = 7;
+    for (int line = 0; line < 27; ++line) {
+        QStringList picked;
+        for (int i = 0; i < 14; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            picked << words[(seed >> 16) % words.size()];
+        }
+        QString text = picked.join(u' ') + u'.';
+        text[0] = text[0].toUpper();
+        painter.drawText(QPointF(16, 24 + line * 29), text);
+    }
     return image;
 }
 
@@ -75,10 +104,17 @@ Timing time(int runs, Work work)
     return {figures(samples), (cpuMillis() - cpuStart) / runs};
 }
 
-void report(const char *what, const Timing &t)
+Timing report(const QString &what, const Timing &t)
 {
-    std::printf("%-44s median %7.0f ms  p90 %7.0f ms  max %7.0f ms  cpu %7.0f ms/run\n", what, t.wall.median,
-                t.wall.p90, t.wall.max, t.cpuPerRun);
+    std::printf("%-50s median %7.0f ms  p90 %7.0f ms  max %7.0f ms  cpu %7.0f ms/run\n", qPrintable(what),
+                t.wall.median, t.wall.p90, t.wall.max, t.cpuPerRun);
+    return t;
+}
+
+void ratio(const QString &what, const Timing &slow, const Timing &fast)
+{
+    std::printf("%-50s %.1fx wall, %.1fx cpu\n", qPrintable(what), slow.wall.median / fast.wall.median,
+                slow.cpuPerRun / fast.cpuPerRun);
 }
 
 } // namespace
@@ -92,23 +128,26 @@ int main(int argc, char *argv[])
     OCR ocr;
 
     const QString large = home.filePath(QStringLiteral("screen-1920x1080.png"));
+    const QString dense = home.filePath(QStringLiteral("region-1200x800.png"));
     const QString crop = home.filePath(QStringLiteral("crop-600x200.png"));
     const QString mixed = home.filePath(QStringLiteral("screen-with-picture.png"));
     const QImage screen = screenshotFullOfText();
     screen.save(large);
+    denseRegion().save(dense);
     screen.copy(20, 14, 600, 200).save(crop);
     screenshotWithPicture().save(mixed);
 
-    QCoro::waitFor(ocr.recognize(crop)); // warm the engine
+    QCoro::waitFor(ocr.recognize(crop)); // warm the engines
     const QString command = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
-    for (const auto &[name, path, runs] : {std::tuple{"600x200 crop", crop, 7}, std::tuple{"1920x1080 screenshot", large, 3}}) {
-        report(qPrintable(QStringLiteral("OCR::recognize, %1").arg(name)),
-               time(runs, [&] { QCoro::waitFor(ocr.recognize(path)); }));
+    for (const auto &[name, path, runs] : {std::tuple{"600x200 crop", crop, 5}, std::tuple{"1200x800 region, 17 px", dense, 3},
+                                           std::tuple{"1920x1080 screenshot", large, 3}}) {
+        const Timing ours = report(QStringLiteral("OCR::recognize, %1").arg(name),
+                                   time(runs, [&] { QCoro::waitFor(ocr.recognize(path)); }));
         if (command.isEmpty()) {
             std::printf("tesseract command not installed: no comparison\n");
             continue;
         }
-        report(qPrintable(QStringLiteral("tesseract command, %1").arg(name)), time(runs, [&] {
+        const Timing theirs = report(QStringLiteral("tesseract command, %1").arg(name), time(runs, [&] {
                    QProcess process;
                    process.setStandardOutputFile(QProcess::nullDevice());
                    process.setStandardErrorFile(QProcess::nullDevice());
@@ -116,8 +155,14 @@ int main(int argc, char *argv[])
                                            QStringLiteral("--oem"), QStringLiteral("1")});
                    process.waitForFinished(-1);
                }));
+        ratio(QStringLiteral("  command / OCR::recognize"), theirs, ours);
     }
-    report("OCR::nativeDescription, 1920x1080 screenshot", time(3, [&] { QCoro::waitFor(ocr.nativeDescription(mixed)); }));
+    const Timing alone = report(QStringLiteral("OCR::recognize, screenshot with a picture"),
+                                time(3, [&] { QCoro::waitFor(ocr.recognize(mixed)); }));
+    const Timing described = report(QStringLiteral("OCR::nativeDescription, same screenshot"),
+                                     time(3, [&] { QCoro::waitFor(ocr.nativeDescription(mixed)); }));
+    ratio(QStringLiteral("  nativeDescription / recognize"), described, alone);
     std::printf("%s\n", qPrintable(QCoro::waitFor(ocr.nativeDescription(mixed)).section(u'\n', 0, 1)));
+    std::printf("character error rate by text size: tests/run <build> -R tst_ocr -V, characterErrorRateBySize\n");
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -18,11 +20,11 @@ namespace {
 
 // Tesseract's OpenMP loops spread one line over several threads and, on screen-sized pages,
 // spend more on handing work over than on recognising: one thread per recognition is 4-5
-// times faster, and several recognitions still run side by side on the worker pool. The
-// OMP_THREAD_LIMIT variable would have to be set before the runtime is loaded, which happens
-// before main(); an outermost active level of 0 runs every parallel region on the calling
-// thread alone and can be set at any time. It belongs to the calling thread, so every
-// thread that gets an engine sets it.
+// times faster, and the parts of a page are read side by side on the worker pool instead.
+// The OMP_THREAD_LIMIT variable would have to be set before the runtime is loaded, which
+// happens before main(); an outermost active level of 0 runs every parallel region on the
+// calling thread alone and can be set at any time. It belongs to the calling thread, so
+// every thread that gets an engine sets it.
 void runOpenMPSingleThreaded()
 {
     omp_set_max_active_levels(0);
@@ -70,7 +72,9 @@ tesseract::TessBaseAPI *textEngine()
         auto api = std::make_unique<tesseract::TessBaseAPI>();
         if (api->Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) == 0) {
             quiet(*api);
-            api->SetPageSegMode(tesseract::PSM_AUTO);
+            // Every region arrives dark on light (see read()), so the engine need not read
+            // its doubtful lines a second time inverted.
+            api->SetVariable("tessedit_do_invert", "0");
             engines.text = std::move(api);
             ++loadedCount;
         } else {
@@ -104,18 +108,27 @@ void setImage(tesseract::TessBaseAPI &api, const QImage &gray)
     api.SetSourceResolution(screenResolution);
 }
 
-QImage grayscale(const QImage &image)
+// Whether the most common shade of `rect` is dark: light text on a dark background.
+bool darkBackground(const QImage &gray, const QRect &rect)
 {
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    std::array<int, 256> histogram{};
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const uchar *row = gray.constScanLine(y);
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++histogram[row[x]];
+    }
+    return std::max_element(histogram.begin(), histogram.end()) - histogram.begin() < 128;
 }
 
-// The recognised lines of the current page, in the engine's reading order.
-QString lines(tesseract::TessBaseAPI &api)
+// The recognised lines of the current page, in the engine's reading order, and the
+// confidence of its words.
+TextEngine::Reading reading(tesseract::TessBaseAPI &api)
 {
+    TextEngine::Reading result;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it)
-        return QString();
-    QStringList result;
+        return result;
+    QStringList lines;
     do {
         std::unique_ptr<char[]> line(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
         if (!line)
@@ -125,88 +138,140 @@ QString lines(tesseract::TessBaseAPI &api)
             text.chop(1);
         // A line without a single glyph is the engine's way of finding nothing there.
         if (!text.trimmed().isEmpty())
-            result << text;
+            lines << text;
     } while (it->Next(tesseract::RIL_TEXTLINE));
-    return result.join(u'\n');
+    it->Begin();
+    do {
+        if (!it->Empty(tesseract::RIL_WORD)) {
+            result.confidenceSum += it->Confidence(tesseract::RIL_WORD);
+            ++result.words;
+        }
+    } while (it->Next(tesseract::RIL_WORD));
+    result.text = lines.join(u'\n');
+    return result;
 }
 
-// Text regions: the mean confidence of the words read in them. Tables and pictures: the
-// layout analysis gives no score, so their share of the page stands for how much of the
-// image they are.
-Detections layout(tesseract::TessBaseAPI &api, const QSize &size)
+QRect box(const tesseract::PageIterator &it, tesseract::PageIteratorLevel level)
 {
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (!it || size.isEmpty())
+    int left, top, right, bottom;
+    if (!it.BoundingBox(level, &left, &top, &right, &bottom))
         return {};
-    double wordConfidence = 0;
-    int words = 0;
-    QHash<QString, double> area;
-    do {
-        const tesseract::PolyBlockType type = it->BlockType();
-        QString kind;
-        if (PTIsTextType(type))
-            kind = QStringLiteral("text_block");
-        else if (type == tesseract::PT_TABLE)
-            kind = QStringLiteral("table");
-        else if (PTIsImageType(type))
-            kind = QStringLiteral("picture");
-        else
-            continue;
-        int left, top, right, bottom;
-        if (it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom))
-            area[kind] += double(right - left) * double(bottom - top);
-        if (kind == QLatin1String("text_block")) {
-            // Words of this block only: stop before the next block starts.
-            do {
-                if (!it->Empty(tesseract::RIL_WORD)) {
-                    wordConfidence += it->Confidence(tesseract::RIL_WORD);
-                    ++words;
-                }
-            } while (!it->IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_WORD) && it->Next(tesseract::RIL_WORD));
-        }
-    } while (it->Next(tesseract::RIL_BLOCK));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
-    Detections found;
-    const double pageArea = double(size.width()) * double(size.height());
-    if (words > 0)
-        found.append({QStringLiteral("text_block"), float(wordConfidence / words / 100.0)});
-    for (const char *kind : {"table", "picture"})
-        if (area.contains(kind))
-            found.append({QString::fromLatin1(kind), float(qMin(1.0, area[kind] / pageArea))});
-    return found;
+// A text block's lines, `perRegion` at a time. Each run reaches halfway to the lines around
+// it, so the ink of a line that overlaps its neighbour's box stays in one piece.
+void cutIntoRuns(const QRect &block, const std::vector<QRect> &lines, int perRegion, const QRect &page,
+                 std::vector<TextEngine::Region> &regions)
+{
+    constexpr int margin = 3;
+    const int left = qMax(page.left(), block.left() - margin), right = qMin(page.right(), block.right() + margin);
+    const int n = int(lines.size());
+    const int runs = (n + perRegion - 1) / perRegion;
+    for (int r = 0; r < runs; ++r) {
+        // Even runs: a block of 7 lines in 3 parts reads as 3, 2, 2.
+        const int first = r * n / runs, last = (r + 1) * n / runs - 1;
+        const int top = first == 0 ? qMin(block.top(), lines[first].top()) - margin
+                                   : (lines[first - 1].bottom() + lines[first].top() + 1) / 2;
+        const int bottom = last == n - 1 ? qMax(block.bottom(), lines[last].bottom()) + margin
+                                         : (lines[last].bottom() + lines[last + 1].top()) / 2;
+        regions.push_back({QRect(QPoint(left, top), QPoint(right, bottom)).intersected(page), true});
+    }
 }
 
 } // namespace
 
 namespace TextEngine {
 
-QString recognize(const QImage &image)
+QImage grayscale(const QImage &image)
 {
-    return analyse(image).text;
+    QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    if (!gray.isNull() && darkBackground(gray, gray.rect()))
+        gray.invertPixels();
+    return gray;
 }
 
-Page analyse(const QImage &image)
+Layout layOut(const QImage &gray, int parts)
 {
     tesseract::TessBaseAPI *api = textEngine();
-    if (!api || image.isNull())
+    if (!api || gray.isNull())
         return {};
-    const QImage gray = grayscale(image);
     setImage(*api, gray);
-    Page page;
-    if (api->Recognize(nullptr) == 0) {
-        page.text = lines(*api);
-        page.layout = layout(*api, gray.size());
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+
+    struct Block {
+        QRect rect;
+        std::vector<QRect> lines;
+        bool horizontal;
+    };
+    std::vector<Block> blocks;
+    int lineCount = 0;
+    QHash<QString, double> area;
+    if (std::unique_ptr<tesseract::PageIterator> it(api->AnalyseLayout()); it) {
+        do {
+            const tesseract::PolyBlockType type = it->BlockType();
+            const QRect rect = box(*it, tesseract::RIL_BLOCK);
+            // Tables are text to read as well as a kind of region to report.
+            if (type == tesseract::PT_TABLE)
+                area[QStringLiteral("table")] += double(rect.width()) * rect.height();
+            if (PTIsTextType(type)) {
+                Block block{rect, {}, type != tesseract::PT_VERTICAL_TEXT};
+                do {
+                    if (const QRect line = box(*it, tesseract::RIL_TEXTLINE); !line.isEmpty())
+                        block.lines.push_back(line);
+                } while (!it->IsAtFinalElement(tesseract::RIL_BLOCK, tesseract::RIL_TEXTLINE)
+                         && it->Next(tesseract::RIL_TEXTLINE));
+                lineCount += int(block.lines.size());
+                if (!rect.isEmpty())
+                    blocks.push_back(std::move(block));
+            } else if (PTIsImageType(type)) {
+                area[QStringLiteral("picture")] += double(rect.width()) * rect.height();
+            }
+        } while (it->Next(tesseract::RIL_BLOCK));
     }
     api->Clear();
-    return page;
+
+    Layout layout;
+    const int perRegion = qMax(1, (lineCount + qMax(1, parts) - 1) / qMax(1, parts));
+    for (const Block &block : blocks) {
+        if (block.horizontal && !block.lines.empty())
+            cutIntoRuns(block.rect, block.lines, perRegion, gray.rect(), layout.regions);
+        else
+            layout.regions.push_back({block.rect, false});
+    }
+    // The layout analysis gives tables and pictures no score: their share of the page
+    // stands for how much of the image they are.
+    const double pageArea = double(gray.width()) * gray.height();
+    for (const char *kind : {"table", "picture"})
+        if (area.contains(kind))
+            layout.kinds.append({QString::fromLatin1(kind), float(qMin(1.0, area[kind] / pageArea))});
+    return layout;
 }
 
-Detections orientationAndScript(const QImage &image)
+Reading read(const QImage &gray, const Region &region)
+{
+    tesseract::TessBaseAPI *api = textEngine();
+    const QRect rect = region.rect.intersected(gray.rect());
+    if (!api || rect.isEmpty())
+        return {};
+    // A dark panel on a light page: its text is turned dark on light like the rest.
+    QImage part = gray.copy(rect);
+    if (darkBackground(part, part.rect()))
+        part.invertPixels();
+    setImage(*api, part);
+    api->SetPageSegMode(region.lines ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
+    Reading result;
+    if (api->Recognize(nullptr) == 0)
+        result = reading(*api);
+    api->Clear();
+    return result;
+}
+
+Detections orientationAndScript(const QImage &gray)
 {
     tesseract::TessBaseAPI *api = osdEngine();
-    if (!api || image.isNull())
+    if (!api || gray.isNull())
         return {};
-    const QImage gray = grayscale(image);
     setImage(*api, gray);
     int degrees = 0;
     float orientationConfidence = 0, scriptConfidence = 0;

@@ -6,6 +6,8 @@
 #include "ai/TextHeight.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <omp.h>
 
 #include <thread>
+#include <vector>
 
 class TestOCR : public QObject
 {
@@ -40,6 +43,24 @@ class TestOCR : public QObject
         const QString path = m_dir.filePath(name);
         image.save(path);
         return path;
+    }
+
+    // Edit distance between two texts, in characters.
+    static int levenshtein(const QString &a, const QString &b)
+    {
+        std::vector<int> row(b.size() + 1);
+        for (qsizetype j = 0; j <= b.size(); ++j)
+            row[j] = int(j);
+        for (qsizetype i = 1; i <= a.size(); ++i) {
+            int diagonal = row[0];
+            row[0] = int(i);
+            for (qsizetype j = 1; j <= b.size(); ++j) {
+                const int above = row[j];
+                row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
     }
 
     QString blankImage()
@@ -70,6 +91,42 @@ private slots:
         QFETCH(qreal, scale);
         const QString path = textImage(QStringLiteral("%1.png").arg(QTest::currentDataTag()), lines, scale);
         QCOMPARE(await(m_ocr.recognize(path)), lines.join(u'\n'));
+    }
+
+    // A page long enough to be read in parts on several threads: every line comes back once,
+    // column by column, also when one column sits on a dark panel.
+    void longPageKeepsReadingOrder_data()
+    {
+        QTest::addColumn<bool>("darkPanel");
+        QTest::newRow("light page") << false;
+        QTest::newRow("dark panel beside light text") << true;
+    }
+    void longPageKeepsReadingOrder()
+    {
+        QFETCH(bool, darkPanel);
+        QStringList left, right;
+        for (int i = 1; i <= 12; ++i) {
+            left << QStringLiteral("Item %1 do relatório mensal de vendas").arg(i);
+            right << QStringLiteral("Pedido %1 aguardando confirmação").arg(100 + i);
+        }
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setPixelSize(17);
+        QImage image(1000, 40 + 30 * 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        if (darkPanel)
+            painter.fillRect(QRect(500, 0, 500, image.height()), QColor(32, 33, 36));
+        for (int i = 0; i < 12; ++i) {
+            painter.setPen(QColor(30, 30, 30));
+            painter.drawText(QPointF(20, 40 + 30 * i), left[i]);
+            painter.setPen(darkPanel ? QColor(232, 234, 237) : QColor(30, 30, 30));
+            painter.drawText(QPointF(560, 40 + 30 * i), right[i]);
+        }
+        painter.end();
+        const QString path = m_dir.filePath(QStringLiteral("columns-%1.png").arg(darkPanel));
+        QVERIFY(image.save(path));
+        QCOMPARE(await(m_ocr.recognize(path)), (left + right).join(u'\n'));
     }
 
     // Small text is enlarged before recognition, larger text is read at its own size; both
@@ -109,6 +166,60 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
         image.save(path);
         QCOMPARE(await(m_ocr.recognize(path)), lines.join(u'\n'));
+    }
+
+    // Screen text of every common size, in two typefaces and both themes, with what is
+    // easy to misread: accents, an e-mail address, a hex code, digits.
+    void characterErrorRateBySize_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        for (int size = 10; size <= 20; ++size)
+            QTest::addRow("%d px", size) << size;
+    }
+    void characterErrorRateBySize()
+    {
+        QFETCH(int, pixelSize);
+        const QStringList lines{QStringLiteral("Usuário: joana.silva@exemplo.com.br"),
+                                QStringLiteral("Configurações de exportação avançadas"),
+                                QStringLiteral("Endereço 0x1F4A, pedido 48213 em 07/03/2024"),
+                                QStringLiteral("Não foi possível concluir a ação às 14:35")};
+        const QString reference = lines.join(u'\n');
+        int errors = 0, characters = 0;
+        QStringList misreads;
+        for (const QString &family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")}) {
+            QFont font(family);
+            font.setPixelSize(pixelSize);
+            QVERIFY2(QFontInfo(font).family() == family, qPrintable(family + " is not installed"));
+            const QFontMetrics metrics(font);
+            int width = 0;
+            for (const QString &line : lines)
+                width = std::max(width, metrics.horizontalAdvance(line));
+            for (const bool dark : {false, true}) {
+                // Spaced as a dialog spaces its lines, cut close as a selection is.
+                const int margin = qMax(6, pixelSize / 2), advance = qRound(pixelSize * 1.4);
+                QImage image(width + 2 * margin, 2 * margin + advance * int(lines.size()), QImage::Format_RGB32);
+                image.fill(dark ? QColor(32, 33, 36) : QColor(250, 250, 250));
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(dark ? QColor(232, 234, 237) : QColor(33, 33, 33));
+                for (int i = 0; i < lines.size(); ++i)
+                    painter.drawText(QPointF(margin, margin + advance * i + metrics.ascent()), lines[i]);
+                painter.end();
+                const QString path = m_dir.filePath(QStringLiteral("cer-%1-%2-%3.png").arg(family).arg(pixelSize).arg(dark));
+                QVERIFY(image.save(path));
+                const QString read = await(m_ocr.recognize(path)).trimmed();
+                const int distance = levenshtein(read, reference);
+                errors += distance;
+                characters += int(reference.size());
+                if (distance > 0)
+                    misreads << QStringLiteral("%1%2: %3").arg(family, dark ? QStringLiteral(", dark") : QString(), read);
+            }
+        }
+        const double rate = 100.0 * errors / characters;
+        qInfo("CER at %2d px: %.2f %% (%d of %d characters)", pixelSize, rate, errors, characters);
+        for (const QString &misread : std::as_const(misreads))
+            qInfo("  %s", qPrintable(misread));
+        QVERIFY2(rate <= 1.5, qPrintable(misreads.join(u'\n')));
     }
 
     void engineThreadsRunOpenMPSingleThreaded()
