@@ -17,49 +17,52 @@
 
 namespace {
 
-QImage screenshotFullOfText()
+// A white page of `size` on which `write` draws in Noto Sans of `pixelSize` with `ink`.
+template <class Write>
+QImage textPage(QSize size, int pixelSize, QColor ink, Write write)
 {
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     QFont font(QStringLiteral("Noto Sans"));
-    font.setPixelSize(14);
+    font.setPixelSize(pixelSize);
     painter.setFont(font);
-    painter.setPen(QColor(30, 30, 30));
-    const QString sentence = QStringLiteral("As configurações de exportação avançadas permitem salvar o histórico "
-                                            "em PNG e gerar relatórios");
-    for (int column = 0; column < 2; ++column)
-        for (int line = 0; line < 46; ++line)
-            painter.drawText(QPointF(20 + column * 960, 30 + line * 22), sentence.left(90 - (line % 7) * 4));
+    painter.setPen(ink);
+    write(painter);
     return image;
+}
+
+QImage screenshotFullOfText()
+{
+    return textPage({1920, 1080}, 14, QColor(30, 30, 30), [](QPainter &painter) {
+        const QString sentence = QStringLiteral("As configurações de exportação avançadas permitem salvar o histórico "
+                                                "em PNG e gerar relatórios");
+        for (int column = 0; column < 2; ++column)
+            for (int line = 0; line < 46; ++line)
+                painter.drawText(QPointF(20 + column * 960, 30 + line * 22), sentence.left(90 - (line % 7) * 4));
+    });
 }
 
 // A selection of prose in 17-pixel text, as dense as a page of a document on screen.
 QImage denseRegion()
 {
-    QImage image(1200, 800, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("Noto Sans"));
-    font.setPixelSize(17);
-    painter.setFont(font);
-    painter.setPen(QColor(32, 32, 32));
-    const QStringList words = QStringLiteral("o relatório mensal mostra que as vendas cresceram bastante no último "
-                                             "trimestre graças às novas configurações de exportação e ao atendimento "
-                                             "mais rápido dos pedidos feitos pelos clientes da região sul")
-                                  .split(u' ');
-    quint32 seed = 7;
-    for (int line = 0; line < 27; ++line) {
-        QStringList picked;
-        for (int i = 0; i < 14; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            picked << words[(seed >> 16) % words.size()];
+    return textPage({1200, 800}, 17, QColor(32, 32, 32), [](QPainter &painter) {
+        const QStringList words = QStringLiteral("o relatório mensal mostra que as vendas cresceram bastante no último "
+                                                 "trimestre graças às novas configurações de exportação e ao "
+                                                 "atendimento mais rápido dos pedidos feitos pelos clientes da região sul")
+                                      .split(u' ');
+        quint32 seed = 7;
+        for (int line = 0; line < 27; ++line) {
+            QStringList picked;
+            for (int i = 0; i < 14; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                picked << words[(seed >> 16) % words.size()];
+            }
+            QString text = picked.join(u' ') + u'.';
+            text[0] = text[0].toUpper();
+            painter.drawText(QPointF(16, 24 + line * 29), text);
         }
-        QString text = picked.join(u' ') + u'.';
-        text[0] = text[0].toUpper();
-        painter.drawText(QPointF(16, 24 + line * 29), text);
-    }
-    return image;
+    });
 }
 
 QImage screenshotWithPicture()

@@ -31,15 +31,20 @@ QImage load(const QString &path)
 // Small screen text is below the size the recogniser was trained for and is read reliably
 // from a copy at twice the size; larger text reads as well at its own size, for a quarter of
 // the work. Large images are never enlarged: the cost would outweigh the gain.
-QImage forRecognition(const QImage &image)
+bool worthEnlarging(const QImage &image)
 {
     constexpr qint64 enlargeBelowPixels = 1'000'000;
     if (qint64(image.width()) * image.height() >= enlargeBelowPixels)
-        return TextEngine::grayscale(image);
+        return false;
     const std::optional<int> lineHeight = TextHeight::typicalLineHeight(image);
-    if (lineHeight && *lineHeight >= TextHeight::smallLineHeight)
-        return TextEngine::grayscale(image);
-    return TextEngine::grayscale(image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return !lineHeight || *lineHeight < TextHeight::smallLineHeight;
+}
+
+QImage forRecognition(const QImage &image)
+{
+    return TextEngine::grayscale(worthEnlarging(image)
+                                     ? image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     : image);
 }
 
 // Tasks that whichever thread gets to one first runs. The thread that made them runs
