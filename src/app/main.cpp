@@ -3,6 +3,7 @@
 #include "app/InstanceChannel.h"
 #include "app/Services.h"
 #include "platform/DisplayCheck.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 
@@ -27,10 +28,14 @@ int main(int argc, char *argv[])
     if (InstanceChannel::handOver(arguments.mid(1)))
         return 0;
 
-    // X11 first: Qt would otherwise pick Wayland where both are offered.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "xcb") {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The session's own window system: under Wayland, Qt's Wayland platform and the portal
+    // backends; elsewhere X11, which Qt would not pick by itself where XWayland also runs.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty()) {
+        platform = platform::qtPlatformFor(platform::sessionWindowSystem());
+        qputenv("QT_QPA_PLATFORM", platform);
+    }
+    if (platform == "xcb") {
         QString reason;
         if (!platform::x11DisplayReachable(&reason)) {
             std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
