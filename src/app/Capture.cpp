@@ -1,6 +1,7 @@
 #include "app/Capture.h"
 
 #include "platform/ScreenGrab.h"
+#include "platform/WindowSystem.h"
 
 #include <QCoroFuture>
 #include <QCursor>
@@ -45,10 +46,20 @@ QSize Screen::pixelSize() const
 
 QList<Screen> screens()
 {
+    const QList<QScreen *> qtScreens = QGuiApplication::screens();
+    QList<Screen> result;
+    if (platform::runningWindowSystem() == platform::WindowSystem::Wayland) {
+        // The compositor names its outputs but gives clients no handle to read them by: the
+        // still image comes whole from the portal and is cut by the frame. The id is the
+        // output's place in Qt's list.
+        for (qsizetype i = 0; i < qtScreens.size(); ++i)
+            result << Screen{qtScreens[i]->geometry(), qtScreens[i]->devicePixelRatio(), quint32(i + 1),
+                             qtScreens[i]->name()};
+        return result;
+    }
     const QList<platform::DisplayInfo> displays =
         QGuiApplication::platformName() == QLatin1String("xcb") ? platform::listDisplays() : QList<platform::DisplayInfo>();
-    QList<Screen> result;
-    for (const QScreen *screen : QGuiApplication::screens())
+    for (const QScreen *screen : qtScreens)
         result << describe(screen, displays);
     return result;
 }
@@ -76,8 +87,39 @@ std::optional<Screen> screenUnderMouse()
     return screenAt(all, QCursor::pos(), main);
 }
 
+QImage cutFromDesktop(const QImage &desktop, const QRect &desktopFrame, const Screen &screen)
+{
+    const QSize size = screen.pixelSize();
+    if (desktop.size() == size && screen.frame == desktopFrame)
+        return desktop;
+    // The portal's picture spans every output at one scale of its own.
+    const qreal scale = desktopFrame.width() > 0 ? qreal(desktop.width()) / desktopFrame.width() : 1.0;
+    const QRectF part = QRectF(screen.frame.translated(-desktopFrame.topLeft())).intersected(
+        QRectF(QPointF(), QSizeF(desktopFrame.size())));
+    const QRect pixels = QRectF(part.topLeft() * scale, part.size() * scale).toAlignedRect().intersected(desktop.rect());
+    if (pixels.isEmpty())
+        return {};
+    QImage cut = desktop.copy(pixels);
+    if (cut.size() != size)
+        cut = cut.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return cut;
+}
+
 QCoro::Task<std::optional<QImage>> screenImage(Screen screen)
 {
+    if (platform::runningWindowSystem() == platform::WindowSystem::Wayland) {
+        QRect desktopFrame;
+        for (const QScreen *qtScreen : QGuiApplication::screens())
+            desktopFrame |= qtScreen->geometry();
+        QFuture<std::optional<QImage>> shot = platform::portalScreenshot();
+        const std::optional<QImage> desktop = co_await shot;
+        if (!desktop)
+            co_return std::nullopt;
+        QImage image = cutFromDesktop(*desktop, desktopFrame, screen);
+        if (image.isNull())
+            co_return std::nullopt;
+        co_return image;
+    }
     if (!screen.displayId)
         co_return std::nullopt;
     const quint32 id = *screen.displayId;

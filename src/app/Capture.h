@@ -38,6 +38,12 @@ std::optional<Screen> screenUnderMouse();
 // on the GUI thread; the grab itself runs on a worker thread. Absent on every failure: no
 // display identifier, the display no longer connected, the grab refused.
 //   std::optional<QImage> image = co_await Capture::screenImage(*Capture::screenUnderMouse());
+// Under Wayland the image comes from the desktop portal (which may ask the user the first
+// time) as one picture of every output, and the screen's part is cut from it.
 QCoro::Task<std::optional<QImage>> screenImage(Screen screen);
+
+// The part of `desktop`, a picture of the whole desktop whose frame in points is
+// `desktopFrame`, that shows `screen`, at the screen's pixel size; null when they do not meet.
+QImage cutFromDesktop(const QImage &desktop, const QRect &desktopFrame, const Screen &screen);
 
 } // namespace Capture

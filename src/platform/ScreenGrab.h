@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -32,5 +33,11 @@ std::optional<QImage> grabDisplay(quint32 id, QSize size);
 // Gives up the segment kept for the next grab (a screen's worth of memory); the next grab
 // makes a fresh one.
 void releaseIdleGrabBuffers();
+
+// Under Wayland: the whole desktop as the compositor shows it, from the desktop portal's
+// Screenshot interface without its dialog (the desktop may ask for permission the first
+// time). The portal's file is read and removed. GUI thread; the future finishes there, with
+// none when the portal is missing or refuses, or its file cannot be read.
+QFuture<std::optional<QImage>> portalScreenshot();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "recording/GstRecordingPipeline.h"
 
 #include "recording/GstInit.h"
+#include "services/Preferences.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <gst/gst.h>
 
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,9 +50,10 @@ struct GstRecordingPipeline::State {
     };
 };
 
-GstRecordingPipeline::GstRecordingPipeline(QObject *parent)
+GstRecordingPipeline::GstRecordingPipeline(ScreenSource source, QObject *parent)
     : RecordingPipeline(parent)
     , m_state(std::make_shared<State>())
+    , m_source(source)
 {
     // GStreamer itself starts with the first recording: loading its registry at start-up
     // would cost time and memory for every user who never records.
@@ -66,24 +70,44 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
     // x264 wants even dimensions for 4:2:0; an odd last column or row is left out.
     const QRect area(config.pixelRect.topLeft(),
                      QSize(config.pixelRect.width() & ~1, config.pixelRect.height() & ~1));
+    // One pass, so that a "%" in the display is never taken for a marker.
+    return describeFrom(QStringLiteral("ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
+                                       "show-pointer=true use-damage=false ! video/x-raw,framerate=%6/1 ! ")
+                            .arg(quoted(QString::fromLocal8Bit(display)), QString::number(area.left()),
+                                 QString::number(area.top()), QString::number(area.right()),
+                                 QString::number(area.bottom()), QString::number(qBound(1, config.frameRate, 60))),
+                        config);
+}
+
+QString GstRecordingPipeline::describeScreenCast(const PipelineConfig &config, int fd, quint32 node, QSize size)
+{
+    // The compositor sends a frame only when the output changes; the last one is sent again
+    // every 100 ms meanwhile, so a still screen still makes a video of the time it was shown.
+    // The frame rate is the compositor's: it offers a range, and the encoder takes what comes.
+    QString text = QStringLiteral("pipewiresrc name=screen fd=%1 path=%2 do-timestamp=true keepalive-time=100 ! "
+                                  "videoconvert n-threads=0 ! ")
+                       .arg(fd)
+                       .arg(node);
+    if (size.width() % 2 || size.height() % 2)
+        text += QStringLiteral("videocrop right=%1 bottom=%2 ! ").arg(size.width() % 2).arg(size.height() % 2);
+    return describeFrom(text, config);
+}
+
+QString GstRecordingPipeline::describeFrom(const QString &screenSource, const PipelineConfig &config)
+{
     // Each frame keeps the time it was taken. When the encoder falls behind, the leaky queue
     // drops frames before their conversion instead of holding up the capture, so the video
     // runs as long as the recording did (a frame-filling videorate here made the encoder's
     // backlog grow until the end of a recording was lost). The queue after the conversion lets
     // one frame be converted while the previous one is encoded.
-    QString text = QStringLiteral(
-                       "ximagesrc name=screen display-name=%1 startx=%2 starty=%3 endx=%4 endy=%5 "
-                       "show-pointer=true use-damage=false ! video/x-raw,framerate=%7/1 ! "
-                       "queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
-                       "videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
-                       "queue max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
-                       "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
-                       "mp4mux name=mux fragment-duration=1000 ! filesink location=%6 ")
-                       // One pass, so that a "%" in the display or path is never taken for a marker.
-                       .arg(quoted(QString::fromLocal8Bit(display)), QString::number(area.left()),
-                            QString::number(area.top()), QString::number(area.right()),
-                            QString::number(area.bottom()), quoted(config.filePath),
-                            QString::number(qBound(1, config.frameRate, 60)));
+    // The source's text is joined after the markers are filled, so nothing in it is taken for one.
+    QString text = screenSource
+                   + QStringLiteral("queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+                                    "videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
+                                    "queue max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+                                    "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
+                                    "mp4mux name=mux fragment-duration=1000 ! filesink location=%1 ")
+                         .arg(quoted(config.filePath));
     if (config.systemAudio || config.microphone) {
         text += QStringLiteral("audiomixer name=mix ! audioconvert ! audio/x-raw,channels=2 ! avenc_aac ! "
                                "aacparse ! queue ! mux. ");
@@ -97,18 +121,58 @@ QString GstRecordingPipeline::describe(const PipelineConfig &config, const QByte
     return text;
 }
 
+QCoro::Task<QString> GstRecordingPipeline::openScreenCast(PipelineConfig config, QByteArray *description)
+{
+    const QString token = Preferences::string(Preferences::Keys::recScreenCastToken).value_or(QString());
+    QCoro::Task<platform::ScreenCast> opening = m_openScreenCast(token);
+    const platform::ScreenCast cast = co_await opening;
+    if (!cast.ok()) {
+        m_screenRefused = cast.refused;
+        co_return QStringLiteral("o portal não entregou a tela (%1)").arg(cast.error);
+    }
+    // A token is good for one restore: the next session needs the one this session gave.
+    if (cast.restoreToken != token)
+        Preferences::set(Preferences::Keys::recScreenCastToken, cast.restoreToken);
+    m_pipeWireFd = cast.pipeWireFd;
+    m_screenCastSession = cast.session;
+    *description = describeScreenCast(config, cast.pipeWireFd, cast.node, cast.size).toUtf8();
+    co_return QString();
+}
+
+void GstRecordingPipeline::endScreenCast()
+{
+    if (m_pipeWireFd >= 0)
+        ::close(m_pipeWireFd);
+    m_pipeWireFd = -1;
+    platform::closeScreenCast(m_screenCastSession);
+    m_screenCastSession.clear();
+}
+
 QCoro::Task<QString> GstRecordingPipeline::start(PipelineConfig config)
 {
     ensureGstreamer();
     reset();
+    m_screenRefused = false;
+    QByteArray description;
+    if (m_source == ScreenSource::ScreenCast) {
+        QPointer<GstRecordingPipeline> self(this);
+        QCoro::Task<QString> opening = openScreenCast(config, &description);
+        const QString failure = co_await opening;
+        if (!self)
+            co_return QStringLiteral("a gravação foi encerrada");
+        if (!failure.isEmpty())
+            co_return failure;
+    } else {
+        description = describe(config, qgetenv("DISPLAY")).toUtf8();
+    }
     GError *error = nullptr;
-    const QByteArray description = describe(config, qgetenv("DISPLAY")).toUtf8();
     GstElement *pipeline = gst_parse_launch(description.constData(), &error);
     if (error) {
         const QString message = QString::fromUtf8(error->message);
         g_error_free(error);
         if (pipeline)
             gst_object_unref(pipeline);
+        endScreenCast();
         co_return message;
     }
     // Frames and samples are stamped by the system's monotonic clock. A sound source would
@@ -215,8 +279,10 @@ void GstRecordingPipeline::stop()
 
 void GstRecordingPipeline::reset()
 {
-    if (!m_state->pipeline)
+    if (!m_state->pipeline) {
+        endScreenCast();
         return;
+    }
     {
         std::lock_guard lock(m_state->mutex);
         ++m_state->generation; // whatever this pipeline still reports is dropped
@@ -225,6 +291,7 @@ void GstRecordingPipeline::reset()
     m_state->pipeline = nullptr;
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
+    endScreenCast();
 }
 
 bool GstRecordingPipeline::hasMicrophone()

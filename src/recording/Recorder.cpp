@@ -94,6 +94,8 @@ QCoro::Task<std::optional<RecorderFailure>> Recorder::start(RecordingTarget targ
     m_starting = false;
     if (!error.isEmpty()) {
         QFile::remove(config.filePath); // nothing was recorded
+        if (m_pipeline->screenRefused())
+            co_return RecorderFailure {RecorderFailure::noPermission, {}};
         co_return RecorderFailure {RecorderFailure::platform, error};
     }
 

@@ -5,7 +5,8 @@
 #include <QRect>
 #include <QString>
 
-// What to record: a rectangle of the X root window in pixels, into an MP4 file.
+// What to record: a rectangle of the X root window in pixels (under Wayland, the output the
+// desktop shares), into an MP4 file.
 struct PipelineConfig {
     QRect pixelRect;
     QString filePath;
@@ -32,6 +33,9 @@ public:
     virtual void reset() = 0;
     // Whether the sound server offers an input (a microphone, not a monitor of an output).
     virtual bool hasMicrophone() = 0;
+    // Whether the last start failed because the desktop (or the user) would not give the
+    // screen, rather than for a fault of the engine.
+    virtual bool screenRefused() const { return false; }
 
 signals:
     void finished();                      // the file is complete

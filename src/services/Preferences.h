@@ -40,6 +40,9 @@ inline constexpr Key shareServer{"share.server", ValueType::String};
 inline constexpr Key shareExpiry{"share.expiry", ValueType::Integer, 604800};
 inline constexpr Key recSystem{"rec.system", ValueType::Boolean, 1};
 inline constexpr Key recMic{"rec.mic", ValueType::Boolean, 0};
+// Under Wayland: the desktop portal's token that lets the next recording share the same
+// screen without asking again.
+inline constexpr Key recScreenCastToken{"rec.screencastToken", ValueType::String};
 inline constexpr Key shortcutRegion{"shortcut.region", ValueType::Data};
 inline constexpr Key shortcutFull{"shortcut.full", ValueType::Data};
 inline constexpr Key shortcutOCR{"shortcut.ocr", ValueType::Data};
