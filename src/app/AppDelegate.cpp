@@ -64,6 +64,7 @@ QString operatingSystemVersionString()
 void AppDelegate::applicationDidFinishLaunching()
 {
     TRACE(startupLine(operatingSystemVersionString(), int(QGuiApplication::screens().size())));
+    TRACE(QStringLiteral("plataforma=%1").arg(QGuiApplication::platformName()));
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppDelegate::applicationStateChanged);
 

@@ -3,6 +3,7 @@
 #include "overlay/ActivityMonitor.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/WindowSystem.h"
 #include "overlay/Selection.h"
 #include "services/HotKeys.h"
 #include "services/Trace.h"
@@ -119,14 +120,22 @@ void CaptureOverlay::present(QScreen *screen, const QImage &image, std::optional
     m_window = window;
     m_view = view;
 
-    window->show();
+    if (platform::runningWindowSystem() == platform::WindowSystem::Wayland) {
+        // The compositor places windows itself: the overlay asks to fill its output, and as
+        // the focused window it has the keyboard without a grab.
+        window->setScreen(screen);
+        window->showFullScreen();
+    } else {
+        window->show();
+    }
     window->raise();
     window->activateWindow();
     view->setFocus(Qt::ActiveWindowFocusReason);
     TRACE(QStringLiteral("present: janela visível=%1 key=%2 appActive=%3 firstResponder=%4")
               .arg(boolText(window->isVisible()), boolText(window->isActiveWindow()), boolText(applicationActive()),
                    boolText(window->focusWidget() == view)));
-    takeKeyboard(keyboardRetries);
+    if (platform::runningWindowSystem() == platform::WindowSystem::X11)
+        takeKeyboard(keyboardRetries);
 
     m_hotKeys.registerKey(escapeHotKeyId, escapeKeyCode, 0, [weakSelf] {
         const bool hasView = weakSelf && weakSelf->m_view;

@@ -1,4 +1,5 @@
 #include "overlay/OverlayWindow.h"
+#include "platform/WindowSystem.h"
 
 #include "services/Trace.h"
 
@@ -20,10 +21,13 @@ QList<OverlayWindow *> overlayWindows()
 
 OverlayWindow::OverlayWindow(const QRect &screenFrame)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::BypassWindowManagerHint)
+                           | (platform::runningWindowSystem() == platform::WindowSystem::X11
+                                  ? Qt::BypassWindowManagerHint
+                                  : Qt::WindowFlags()))
 {
-    // Bypassing the window manager keeps the window above panels and full-screen windows
-    // and exactly on the screen's rectangle; the keyboard is then taken explicitly.
+    // On X11, bypassing the window manager keeps the window above panels and full-screen
+    // windows and exactly on the screen's rectangle; the keyboard is then taken explicitly.
+    // Under Wayland such a window would never be mapped: it is shown full screen instead.
     setObjectName(QStringLiteral("OverlayWindow")); // how code above this library recognises it
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -1,0 +1,204 @@
+#include "platform/ClipboardMonitor.h"
+#include "platform/WindowSystem.h"
+
+#include "wlr-data-control-client.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSocketNotifier>
+
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// A connection of its own to the compositor, apart from Qt's: it binds the seat and the
+// data-control manager and follows the seat's selection.
+class DataControlClipboard : public ClipboardMonitor
+{
+public:
+    DataControlClipboard() = default;
+
+    ~DataControlClipboard() override
+    {
+        delete m_notifier;
+        for (zwlr_data_control_offer_v1 *offer : m_offerTypes.keys())
+            zwlr_data_control_offer_v1_destroy(offer);
+        if (m_control)
+            zwlr_data_control_v1_destroy(m_control);
+        if (m_manager)
+            zwlr_data_control_manager_v1_destroy(m_manager);
+        if (m_seat)
+            wl_seat_destroy(m_seat);
+        if (m_registry)
+            wl_registry_destroy(m_registry);
+        if (m_display)
+            wl_display_disconnect(m_display);
+    }
+
+    // Connects and binds; false where the compositor offers no data-control manager.
+    bool connect()
+    {
+        m_display = wl_display_connect(nullptr);
+        if (!m_display)
+            return false;
+        m_registry = wl_display_get_registry(m_display);
+        wl_registry_add_listener(m_registry, &kRegistryListener, this);
+        if (wl_display_roundtrip(m_display) < 0 || !m_manager || !m_seat)
+            return false;
+        m_control = zwlr_data_control_manager_v1_get_data_control(m_manager, m_seat);
+        zwlr_data_control_v1_add_listener(m_control, &kControlListener, this);
+        // The current selection arrives at once: take it before anyone asks.
+        if (wl_display_roundtrip(m_display) < 0)
+            return false;
+        m_notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
+        return true;
+    }
+
+    QStringList types() const override
+    {
+        return m_selection ? m_offerTypes.value(m_selection) : QStringList();
+    }
+
+    std::optional<QByteArray> read(const QString &type, int timeoutMs) override
+    {
+        // Anything already queued first, so the offer read is the current one.
+        dispatchPending();
+        if (!m_selection || !m_offerTypes.value(m_selection).contains(type))
+            return std::nullopt;
+        int pipe[2];
+        if (pipe2(pipe, O_CLOEXEC) != 0)
+            return std::nullopt;
+        zwlr_data_control_offer_v1_receive(m_selection, type.toUtf8().constData(), pipe[1]);
+        wl_display_flush(m_display);
+        ::close(pipe[1]);
+
+        QByteArray bytes;
+        QElapsedTimer clock;
+        clock.start();
+        char chunk[65536];
+        for (;;) {
+            const int left = timeoutMs - int(clock.elapsed());
+            pollfd ready {pipe[0], POLLIN, 0};
+            if (left <= 0 || ::poll(&ready, 1, left) <= 0) {
+                ::close(pipe[0]);
+                return std::nullopt; // the holder never finished
+            }
+            const ssize_t got = ::read(pipe[0], chunk, sizeof chunk);
+            if (got > 0) {
+                bytes.append(chunk, got);
+            } else if (got == 0) {
+                break;
+            } else if (errno != EINTR && errno != EAGAIN) {
+                ::close(pipe[0]);
+                return std::nullopt;
+            }
+        }
+        ::close(pipe[0]);
+        return bytes;
+    }
+
+private:
+    void dispatch()
+    {
+        if (wl_display_dispatch(m_display) < 0)
+            lost();
+    }
+
+    void dispatchPending()
+    {
+        if (!m_display)
+            return;
+        while (wl_display_prepare_read(m_display) != 0)
+            wl_display_dispatch_pending(m_display);
+        wl_display_flush(m_display);
+        pollfd ready {wl_display_get_fd(m_display), POLLIN, 0};
+        if (::poll(&ready, 1, 0) > 0)
+            wl_display_read_events(m_display);
+        else
+            wl_display_cancel_read(m_display);
+        wl_display_dispatch_pending(m_display);
+    }
+
+    void lost()
+    {
+        // The compositor went away: nothing more to watch.
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+    }
+
+    static void global(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
+    {
+        auto *self = static_cast<DataControlClipboard *>(data);
+        if (qstrcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0 && !self->m_manager)
+            self->m_manager = static_cast<zwlr_data_control_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
+        else if (qstrcmp(interface, wl_seat_interface.name) == 0 && !self->m_seat)
+            self->m_seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    }
+    static void globalRemoved(void *, wl_registry *, uint32_t) {}
+
+    static void offerType(void *data, zwlr_data_control_offer_v1 *offer, const char *type)
+    {
+        static_cast<DataControlClipboard *>(data)->m_offerTypes[offer].append(QString::fromUtf8(type));
+    }
+
+    static void dataOffer(void *data, zwlr_data_control_v1 *, zwlr_data_control_offer_v1 *offer)
+    {
+        auto *self = static_cast<DataControlClipboard *>(data);
+        self->m_offerTypes.insert(offer, {});
+        zwlr_data_control_offer_v1_add_listener(offer, &kOfferListener, self);
+    }
+
+    static void selection(void *data, zwlr_data_control_v1 *, zwlr_data_control_offer_v1 *offer)
+    {
+        auto *self = static_cast<DataControlClipboard *>(data);
+        // Every offer but the new selection is done with (primary-selection offers included).
+        for (zwlr_data_control_offer_v1 *old : self->m_offerTypes.keys()) {
+            if (old != offer) {
+                self->m_offerTypes.remove(old);
+                zwlr_data_control_offer_v1_destroy(old);
+            }
+        }
+        self->m_selection = offer;
+        emit self->changed();
+    }
+
+    static void finished(void *data, zwlr_data_control_v1 *)
+    {
+        static_cast<DataControlClipboard *>(data)->lost();
+    }
+
+    static constexpr wl_registry_listener kRegistryListener {global, globalRemoved};
+    static constexpr zwlr_data_control_v1_listener kControlListener {dataOffer, selection, finished};
+    static constexpr zwlr_data_control_offer_v1_listener kOfferListener {offerType};
+
+    wl_display *m_display = nullptr;
+    wl_registry *m_registry = nullptr;
+    wl_seat *m_seat = nullptr;
+    zwlr_data_control_manager_v1 *m_manager = nullptr;
+    zwlr_data_control_v1 *m_control = nullptr;
+    zwlr_data_control_offer_v1 *m_selection = nullptr;
+    QHash<zwlr_data_control_offer_v1 *, QStringList> m_offerTypes;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<ClipboardMonitor> createClipboardMonitor()
+{
+    if (runningWindowSystem() != WindowSystem::Wayland)
+        return nullptr;
+    auto monitor = std::make_unique<DataControlClipboard>();
+    if (!monitor->connect())
+        return nullptr;
+    return monitor;
+}
+
+} // namespace platform

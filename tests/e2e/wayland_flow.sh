@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The capture flows of the real program on a Wayland desktop (run inside tests/wayland/session):
+# the program picks Qt's Wayland platform by itself, the region command given on the command
+# line reaches the running instance and opens the overlay over the portal's image, a drag and
+# Return store a PNG of the dragged size with the screen's pixels, and the whole-screen command
+# stores the output's size.
+#   wayland_flow.sh <zivozodu> <wayland_pattern>
+program=$1
+pattern=$2
+here=$(dirname "$(realpath "$0")")
+source "$here/lib.sh"
+unset QT_QPA_PLATFORM DISPLAY
+
+output_size() { swaymsg -t get_outputs | python3 -c "import json,sys;m=json.load(sys.stdin)[0]['current_mode'];print('%dx%d'%(m['width'],m['height']))"; }
+file_size() { png_size < "$1"; }
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+items() { grep -o '"file":"' "$index" 2>/dev/null | wc -l; }
+wait_items() {
+  for _ in $(seq 300); do [ "$(items)" -ge "$1" ] && return 0; sleep 0.1; done
+  fail "a biblioteca não chegou a $1 item(ns)"
+}
+
+# The known picture under everything.
+coproc PATTERN { "$pattern"; }
+helpers+=($PATTERN_PID)
+read -r -t 30 line <&"${PATTERN[0]}" || fail "o padrão não apareceu"
+[ "$line" = "padrão visível" ] || fail "o padrão disse: $line"
+
+start_program
+wait_for "plataforma=wayland" "$log" 10
+
+# The region command, handed over by a second start of the program.
+frames=$(count "present: primeiro quadro" "$log")
+"$program" --capture-region || fail "o comando --capture-region falhou"
+wait_count "present: primeiro quadro" "$log" $((frames + 1)) 30
+
+# Drag from (100, 100) to (500, 400) over the frozen screen, then Return copies and files it.
+swaymsg -q seat - cursor set 100 100
+swaymsg -q seat - cursor press button1
+swaymsg -q seat - cursor set 300 250
+swaymsg -q seat - cursor set 500 400
+swaymsg -q seat - cursor release button1
+wtype -k Return
+wait_items 1
+shot=$(newest_file)
+[ "$(file_size "$shot")" = 400x300 ] || fail "a seleção tem $(file_size "$shot"), esperado 400x300"
+[ "$(pixel "$shot" 10 10)" = "255,0,0" ] || fail "canto da seleção: $(pixel "$shot" 10 10), esperado vermelho"
+[ "$(pixel "$shot" 150 100)" = "0,255,0" ] || fail "o quadrado verde não está na seleção: $(pixel "$shot" 150 100)"
+
+# The whole-screen command stores the output's size.
+"$program" --capture-full || fail "o comando --capture-full falhou"
+wait_items 2
+full=$(newest_file)
+[ "$(file_size "$full")" = "$(output_size)" ] || fail "a tela inteira tem $(file_size "$full"), esperado $(output_size)"
+[ "$(pixel "$full" 1500 800)" = "0,0,255" ] || fail "a tela inteira não mostra o padrão: $(pixel "$full" 1500 800)"
+echo "ok"
