@@ -69,20 +69,20 @@ public:
     {
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<QList<PortalShortcut>>();
-        m_thread.start();
-        moveToThread(&m_thread);
         m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
         m_bus.registerVirtualObject(portalPath, this, QDBusConnection::SubPath);
         m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        moveToThread(&m_thread);
+        m_thread.start();
     }
 
     ~FakePortal() override
     {
+        m_thread.quit();
+        m_thread.wait();
         m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         m_bus.unregisterObject(portalPath, QDBusConnection::UnregisterTree);
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-        m_thread.quit();
-        m_thread.wait();
     }
 
     QList<Binding> bindings() const
