@@ -178,7 +178,10 @@ private:
     {
         const QString session = pathOf(results.value(QStringLiteral("session_handle")));
         if (response != 0 || session.isEmpty()) {
-            refuseAll(m_wanted);
+            if (m_changed)
+                bind(); // asked again with the new set
+            else
+                refuseAll(m_wanted);
             return;
         }
         m_session = session;
