@@ -27,8 +27,6 @@ struct Command {
     // The first option starting with "--" that the program does not know, if any: it is
     // reported and nothing runs.
     std::optional<QString> unknownOption;
-
-    bool operator==(const Command &) const = default;
 };
 
 // Reads the command line (element 0 is the program itself). Arguments that are neither
