@@ -25,13 +25,54 @@ bool isProgramURL(const QString &argument)
     return argument.startsWith(QLatin1String("zivozodu:"), Qt::CaseInsensitive);
 }
 
-QStringList programURLs(const QStringList &arguments)
+Command parseCommand(const QStringList &arguments)
 {
-    QStringList urls;
-    for (const QString &argument : arguments)
-        if (isProgramURL(argument))
-            urls << argument;
-    return urls;
+    Command command;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (isProgramURL(argument)) {
+            command.urls << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            command.help = true;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1String("--")))
+            continue;
+        if (argument == QLatin1String("--render-shots") || argument == QLatin1String("--scale"))
+            continue;
+        bool known = false;
+        for (ShortcutAction action : allShortcutActions) {
+            if (argument == Shortcuts::commandOption(action)) {
+                command.actions << action;
+                known = true;
+                break;
+            }
+        }
+        if (!known && !command.unknownOption)
+            command.unknownOption = argument;
+    }
+    return command;
+}
+
+QString commandHelp()
+{
+    QString text = QStringLiteral("Uso: zivozodu [comando]\n"
+                                  "Sem comando, inicia o programa ou, se ele já estiver aberto, abre a biblioteca.\n"
+                                  "Comandos (executados pelo programa em execução):\n");
+    const auto line = [](const QString &option, const QString &what) {
+        return QStringLiteral("  %1%2\n").arg(option.leftJustified(18), what);
+    };
+    for (ShortcutAction action : allShortcutActions)
+        text += line(Shortcuts::commandOption(action), Shortcuts::title(action));
+    text += line(QStringLiteral("--help"), QStringLiteral("Mostra estes comandos"));
+    return text;
+}
+
+QString unknownOptionMessage(const QString &option)
+{
+    return QStringLiteral("zivozodu: opção desconhecida: %1\n").arg(option) + commandHelp();
 }
 
 double renderShotsScale(const QStringList &arguments)

@@ -17,11 +17,20 @@ std::unique_ptr<RecordingPipeline> pipelineOrDefault(std::unique_ptr<RecordingPi
                                                       : GstRecordingPipeline::ScreenSource::X11);
 }
 
+// The name the desktop lists a shortcut under: the title the settings show for it.
+QString describeHotKey(quint32 id)
+{
+    for (ShortcutAction action : allShortcutActions)
+        if (Shortcuts::hotKeyId(action) == id)
+            return Shortcuts::title(action);
+    return QString();
+}
+
 } // namespace
 
 Services::Services(Options options)
     : store(options.libraryDirectory)
-    , hotKeys(options.globalKeys ? platform::createGlobalKeys() : nullptr)
+    , hotKeys(options.globalKeys ? platform::createGlobalKeys(describeHotKey) : nullptr)
     , recorder(pipelineOrDefault(std::move(options.recordingPipeline)), store)
 {
 }

@@ -1,5 +1,7 @@
 #include "app/SettingsHost.h"
 
+#include "platform/WindowSystem.h"
+#include "services/HotKeys.h"
 #include "settings/ui/SettingsView.h"
 
 #include <QGuiApplication>
@@ -30,7 +32,10 @@ void SettingsHost::showSettings()
         window->setAttribute(Qt::WA_DeleteOnClose, false); // closing hides it; it is shown again later
         auto *layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SettingsView(m_shortcuts, m_hotKeys, m_shareConfig));
+        // Without global keys under Wayland the desktop's own shortcuts run the commands.
+        const bool listCommands =
+            platform::runningWindowSystem() == platform::WindowSystem::Wayland && !m_hotKeys.hasBackend();
+        layout->addWidget(new SettingsView(m_shortcuts, m_hotKeys, m_shareConfig, LoginItem(), listCommands));
         window->resize(520, 900);
         // Centred once; later openings keep where the user left it.
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {

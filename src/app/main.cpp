@@ -4,11 +4,27 @@
 #include "app/Services.h"
 #include "platform/DisplayCheck.h"
 #include "platform/WindowSystem.h"
+#include "services/Trace.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The links first, then the actions in the order given.
+void runCommand(AppDelegate &delegate, const Command &command)
+{
+    if (!command.urls.isEmpty())
+        delegate.openURLs(command.urls);
+    for (ShortcutAction action : command.actions) {
+        TRACE(QStringLiteral("comando: %1").arg(Shortcuts::commandOption(action)));
+        delegate.runShortcutAction(action);
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +34,18 @@ int main(int argc, char *argv[])
 
     if (const std::optional<QString> folder = renderShotsFolder(arguments))
         return runDemoMode(argc, argv, *folder, renderShotsScale(arguments));
+
+    // A command the program does not know, or a request for the commands, is answered here:
+    // the running instance never hears of it.
+    const Command command = parseCommand(arguments);
+    if (command.unknownOption) {
+        std::fputs(unknownOptionMessage(*command.unknownOption).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    if (command.help) {
+        std::fputs(commandHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     // An authentication link carries a key: it leaves the process list as soon as it is read.
     for (int i = 1; i < argc; ++i)
@@ -54,15 +82,18 @@ int main(int argc, char *argv[])
     AppDelegate delegate(services);
     InstanceChannel instance;
     QObject::connect(&instance, &InstanceChannel::received, &delegate, [&delegate](const QStringList &handed) {
-        const QStringList urls = programURLs(handed);
-        if (urls.isEmpty())
+        const Command handedCommand = parseCommand(QStringList {QString()} + handed);
+        if (handedCommand.unknownOption || handedCommand.help)
+            return; // answered by the later start itself
+        if (handedCommand.actions.isEmpty() && handedCommand.urls.isEmpty())
             delegate.showHistory(); // the launcher clicked again
         else
-            delegate.openURLs(urls);
+            runCommand(delegate, handedCommand);
     });
     instance.listen();
     delegate.applicationDidFinishLaunching();
-    if (const QStringList urls = programURLs(arguments.mid(1)); !urls.isEmpty())
-        delegate.openURLs(urls);
+    // Queued: the command runs once the program is up, as it would in a running instance.
+    QMetaObject::invokeMethod(&delegate, [&delegate, command] { runCommand(delegate, command); },
+                              Qt::QueuedConnection);
     return application.exec();
 }

@@ -11,6 +11,11 @@ HotKeys::HotKeys(std::unique_ptr<platform::GlobalKeys> backend, QObject *parent)
         return;
     m_keys->setPressHandler([this](quint32 id) { dispatch(id); });
     m_keys->setKeymapHandler([this] { keymapChanged(); });
+    // A combination accepted first and refused later by the desktop is no longer held.
+    m_keys->setRefusalHandler([this](quint32 id, int status) {
+        if (!isSuspended() && m_owned.remove(id))
+            refuse(id, status);
+    });
 }
 
 HotKeys::~HotKeys()
@@ -22,6 +27,7 @@ HotKeys::~HotKeys()
             m_keys->release(id);
     m_keys->setPressHandler({});
     m_keys->setKeymapHandler({});
+    m_keys->setRefusalHandler({});
 }
 
 bool HotKeys::registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler)

@@ -42,7 +42,8 @@ public:
     // combination cannot be taken (status 10: another program holds it; -1: no X11 display;
     // -2: no such key; -3: another id holds it). The handler is kept either way; it runs only
     // while the combination is held. While suspended, the combination is only noted and taken
-    // when the suspension ends.
+    // when the suspension ends. A desktop that binds shortcuts for the program (the portal
+    // under Wayland) answers later: its refusal (-4) comes as `refused` after true.
     bool registerKey(quint32 id, quint32 keyCode, quint32 modifiers, Handler handler);
 
     // Releases the combination of `id` and forgets its handler.
@@ -73,6 +74,9 @@ public:
         QPointer<HotKeys> m_hotKeys;
     };
     bool isSuspended() const { return m_suspensions > 0; }
+
+    // Whether there is a backend that can take combinations here at all.
+    bool hasBackend() const { return m_keys != nullptr; }
 
 signals:
     // A combination could not be taken, at registration or when a suspension ended.

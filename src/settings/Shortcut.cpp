@@ -14,18 +14,19 @@ namespace {
 struct ActionInfo {
     const char *storedValue;
     const char *title;
+    const char *commandOption;
     Shortcut defaults;
 };
 
 const std::array<ActionInfo, 6> &actionTable()
 {
     static const std::array<ActionInfo, 6> table = {{
-        {"region", "Capturar seleção", {35, 2304, QStringLiteral("P")}},
-        {"full", "Capturar tela inteira", {3, 6144, QStringLiteral("F")}},
-        {"ocr", "OCR de uma seleção", {17, 6144, QStringLiteral("T")}},
-        {"describe", "Descrever seleção com IA", {2, 6144, QStringLiteral("D")}},
-        {"record", "Gravar tela (iniciar/parar)", {15, 6144, QStringLiteral("R")}},
-        {"history", "Abrir biblioteca", {4, 6144, QStringLiteral("H")}},
+        {"region", "Capturar seleção", "--capture-region", {35, 2304, QStringLiteral("P")}},
+        {"full", "Capturar tela inteira", "--capture-full", {3, 6144, QStringLiteral("F")}},
+        {"ocr", "OCR de uma seleção", "--ocr", {17, 6144, QStringLiteral("T")}},
+        {"describe", "Descrever seleção com IA", "--describe", {2, 6144, QStringLiteral("D")}},
+        {"record", "Gravar tela (iniciar/parar)", "--record", {15, 6144, QStringLiteral("R")}},
+        {"history", "Abrir biblioteca", "--library", {4, 6144, QStringLiteral("H")}},
     }};
     return table;
 }
@@ -99,6 +100,7 @@ namespace Shortcuts {
 
 QString storedValue(ShortcutAction action) { return QString::fromLatin1(info(action).storedValue); }
 QString title(ShortcutAction action) { return QString::fromUtf8(info(action).title); }
+QString commandOption(ShortcutAction action) { return QString::fromLatin1(info(action).commandOption); }
 Shortcut defaultShortcut(ShortcutAction action) { return info(action).defaults; }
 quint32 hotKeyId(ShortcutAction action) { return quint32(action) + 1; }
 

@@ -39,6 +39,9 @@ inline constexpr const char *changed = "ZivozoduShortcutsChanged";
 
 QString storedValue(ShortcutAction action);
 QString title(ShortcutAction action);
+// The program's command-line option that runs the action ("--capture-region"), in the running
+// instance when there is one.
+QString commandOption(ShortcutAction action);
 Shortcut defaultShortcut(ShortcutAction action);
 quint32 hotKeyId(ShortcutAction action);
 

@@ -106,6 +106,28 @@ private slots:
             QVERIFY(Keychain::set(QString(), provider.keyAccount()));
     }
 
+    // Where the program cannot take global keys, the shortcuts section names each action's
+    // command for the desktop's own keyboard settings; elsewhere it says nothing of it.
+    void desktopCommandsAreListedOnlyWhenAskedFor()
+    {
+        SettingsView plain(m_shortcuts, m_hotKeys, m_shareConfig, LoginItem(m_program));
+        QVERIFY(!plain.desktopCommandsNote());
+        for (QLabel *label : plain.findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains("zivozodu --"), qPrintable(label->text()));
+
+        SettingsView listing(m_shortcuts, m_hotKeys, m_shareConfig, LoginItem(m_program), true);
+        QVERIFY(listing.desktopCommandsNote());
+        QCOMPARE(listing.desktopCommandsNote()->text().split('\n'),
+                 (QStringList {"Neste ambiente os atalhos globais não estão disponíveis. Associe estes comandos nos "
+                               "atalhos de teclado do sistema:",
+                               "Capturar seleção — zivozodu --capture-region",
+                               "Capturar tela inteira — zivozodu --capture-full",
+                               "OCR de uma seleção — zivozodu --ocr",
+                               "Descrever seleção com IA — zivozodu --describe",
+                               "Gravar tela (iniciar/parar) — zivozodu --record",
+                               "Abrir biblioteca — zivozodu --library"}));
+    }
+
     void emptyProfileShowsTheDefaults()
     {
         const auto view = shownView();

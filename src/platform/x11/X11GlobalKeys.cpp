@@ -253,7 +253,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlobalKeys> createGlobalKeys()
+std::unique_ptr<GlobalKeys> createX11GlobalKeys()
 {
     auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!application)

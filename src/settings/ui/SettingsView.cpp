@@ -25,14 +25,14 @@ QCheckBox *storedToggle(const QString &title, const Preferences::Key &key)
 } // namespace
 
 SettingsView::SettingsView(ShortcutSettings &shortcuts, HotKeys &hotKeys, ShareConfigChanges &shareConfig,
-                           LoginItem loginItem, QWidget *parent)
+                           LoginItem loginItem, bool listDesktopCommands, QWidget *parent)
     : QScrollArea(parent)
     , m_loginItem(std::move(loginItem))
 {
     auto *form = new QWidget;
     auto *sections = new QVBoxLayout(form);
     sections->addWidget(general());
-    sections->addWidget(this->shortcuts(shortcuts, hotKeys));
+    sections->addWidget(this->shortcuts(shortcuts, hotKeys, listDesktopCommands));
     sections->addWidget(recording());
 
     m_share = new ShareSection(shareConfig);
@@ -77,10 +77,19 @@ QWidget *SettingsView::general()
     return section;
 }
 
-QWidget *SettingsView::shortcuts(ShortcutSettings &settings, HotKeys &hotKeys)
+QWidget *SettingsView::shortcuts(ShortcutSettings &settings, HotKeys &hotKeys, bool listDesktopCommands)
 {
     auto *section = new QGroupBox(QStringLiteral("Atalhos globais"));
     auto *column = new QVBoxLayout(section);
+    if (listDesktopCommands) {
+        QStringList lines {QStringLiteral("Neste ambiente os atalhos globais não estão disponíveis. Associe estes "
+                                          "comandos nos atalhos de teclado do sistema:")};
+        for (ShortcutAction action : allShortcutActions)
+            lines << QStringLiteral("%1 — zivozodu %2").arg(Shortcuts::title(action), Shortcuts::commandOption(action));
+        m_desktopCommands = Caption::label(lines.join(QLatin1Char('\n')));
+        m_desktopCommands->setTextInteractionFlags(Qt::TextSelectableByMouse); // to copy a command
+        column->addWidget(m_desktopCommands);
+    }
     for (ShortcutAction action : allShortcutActions) {
         auto *row = new ShortcutRow(action, settings, hotKeys);
         m_rows << row;

@@ -25,8 +25,11 @@ class SettingsView : public QScrollArea
     Q_OBJECT
 
 public:
+    // `listDesktopCommands`: the program cannot take global keys here (Wayland without the
+    // desktop portal's shortcuts), so the shortcuts section names the command of each action
+    // for the user to bind in the desktop's own keyboard settings.
     SettingsView(ShortcutSettings &shortcuts, HotKeys &hotKeys, ShareConfigChanges &shareConfig,
-                 LoginItem loginItem = LoginItem(), QWidget *parent = nullptr);
+                 LoginItem loginItem = LoginItem(), bool listDesktopCommands = false, QWidget *parent = nullptr);
 
     QCheckBox *loginToggle() const { return m_login; }
     // The last failure to change the login item, shown in red under the toggle.
@@ -34,6 +37,8 @@ public:
     QLabel *loginErrorLine() const { return m_loginErrorLine; }
     const QList<ShortcutRow *> &shortcutRows() const { return m_rows; }
     ShortcutRow *shortcutRow(ShortcutAction action) const;
+    // The note naming each action's command, when listed; null otherwise.
+    QLabel *desktopCommandsNote() const { return m_desktopCommands; }
     QCheckBox *systemAudioToggle() const { return m_recSystem; }
     QCheckBox *microphoneToggle() const { return m_recMic; }
     ShareSection *shareSection() const { return m_share; }
@@ -42,7 +47,7 @@ public:
 
 private:
     QWidget *general();
-    QWidget *shortcuts(ShortcutSettings &settings, HotKeys &hotKeys);
+    QWidget *shortcuts(ShortcutSettings &settings, HotKeys &hotKeys, bool listDesktopCommands);
     QWidget *recording();
     void changeLoginItem(bool enabled);
     // Marks the section of the stored active provider.
@@ -53,6 +58,7 @@ private:
     QLabel *m_loginErrorLine = nullptr;
     std::optional<QString> m_loginError;
     QList<ShortcutRow *> m_rows;
+    QLabel *m_desktopCommands = nullptr;
     QCheckBox *m_recSystem = nullptr;
     QCheckBox *m_recMic = nullptr;
     ShareSection *m_share = nullptr;

@@ -1,0 +1,358 @@
+#include "platform/GlobalKeys.h"
+#include "platform/KeyCodes.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QObject>
+#include <QTimer>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <map>
+
+namespace {
+
+// One entry of the portal's a(sa{sv}) shortcut lists.
+struct PortalShortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace platform {
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+// The portal is started on demand by the bus; its first answer may take that long.
+constexpr int probeTimeoutMs = 5000;
+
+QString pathOf(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+// Shortcuts bound through the desktop portal. The portal binds a session's whole set at once
+// and once per session, so grab() and release() only note the wanted set; a moment later
+// (after the owner's burst of registrations) a new session binds it, the old one closed.
+//
+// grab() answers at once and the portal's verdict comes later through the refusal handler.
+// Waiting for it inside grab() is no option: the desktop may ask the user in a dialog first,
+// for as long as the user takes, and a bounded wait would either freeze the program meanwhile
+// or give up and call a shortcut refused that the user then binds.
+class PortalGlobalKeys final : public QObject, public GlobalKeys
+{
+    Q_OBJECT
+
+public:
+    PortalGlobalKeys(QDBusConnection bus, KeyDescriber describe)
+        : m_bus(std::move(bus)), m_describe(std::move(describe))
+    {
+        qDBusRegisterMetaType<PortalShortcut>();
+        qDBusRegisterMetaType<QList<PortalShortcut>>();
+        m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+                      SLOT(activated(QDBusMessage)));
+    }
+
+    ~PortalGlobalKeys() override
+    {
+        closeSession();
+    }
+
+    int grab(quint32 id, quint32 keyCode, quint32 carbonModifiers) override
+    {
+        const std::optional<QString> trigger = portalTrigger(keyCode, carbonModifiers);
+        if (!trigger)
+            return unknownKey;
+        // A bare key belongs to the focused window: bound desktop-wide it would be taken from
+        // every program.
+        if (!(carbonModifiers & (KeyCodes::cmdKey | KeyCodes::optionKey | KeyCodes::controlKey)))
+            return notBound;
+        m_wanted[id] = *trigger;
+        scheduleBind();
+        return 0;
+    }
+
+    void release(quint32 id) override
+    {
+        if (m_wanted.erase(id))
+            scheduleBind();
+    }
+
+    void setPressHandler(PressHandler handler) override { m_press = std::move(handler); }
+    // The desktop follows layout changes itself.
+    void setKeymapHandler(std::function<void()>) override {}
+    void setRefusalHandler(RefusalHandler handler) override { m_refusal = std::move(handler); }
+
+private slots:
+    void activated(const QDBusMessage &signal)
+    {
+        const QList<QVariant> arguments = signal.arguments();
+        if (arguments.size() < 2 || m_session.isEmpty() || pathOf(arguments[0]) != m_session)
+            return;
+        bool ok = false;
+        const quint32 id = arguments[1].toString().toUInt(&ok);
+        if (ok && m_bound.count(id) && m_press)
+            m_press(id);
+    }
+
+    void answered(const QDBusMessage &signal)
+    {
+        if (signal.path() != m_request)
+            return;
+        stopWaiting();
+        const QList<QVariant> arguments = signal.arguments();
+        const uint response = arguments.value(0).toUInt();
+        const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
+        if (m_stage == Stage::creating)
+            sessionCreated(response, results);
+        else
+            shortcutsBound(response, results);
+    }
+
+private:
+    enum class Stage { creating, binding };
+
+    void scheduleBind()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scheduled = false;
+            bind();
+        });
+    }
+
+    void bind()
+    {
+        // One request at a time: some desktops fail a second one while the first one's dialog
+        // is up. The change is bound when the pending request has answered.
+        if (!m_request.isEmpty()) {
+            m_changed = true;
+            return;
+        }
+        if (!m_session.isEmpty() && m_wanted == m_bound)
+            return;
+        closeSession();
+        if (m_wanted.empty())
+            return;
+        m_changed = false;
+        const QString token = nextToken();
+        const QVariantMap options {{QStringLiteral("handle_token"), token},
+                                   {QStringLiteral("session_handle_token"), nextToken()}};
+        call(Stage::creating, QStringLiteral("CreateSession"), {options}, token);
+    }
+
+    void sessionCreated(uint response, const QVariantMap &results)
+    {
+        const QString session = pathOf(results.value(QStringLiteral("session_handle")));
+        if (response != 0 || session.isEmpty()) {
+            if (m_changed)
+                bind(); // asked again with the new set
+            else
+                refuseAll(m_wanted);
+            return;
+        }
+        m_session = session;
+        m_changed = false;
+        m_binding = m_wanted;
+        QList<PortalShortcut> shortcuts;
+        for (const auto &[id, trigger] : m_binding) {
+            const QString description = m_describe ? m_describe(id) : QString();
+            shortcuts << PortalShortcut {QString::number(id),
+                                         {{QStringLiteral("description"),
+                                           description.isEmpty() ? QStringLiteral("Atalho %1").arg(id) : description},
+                                          {QStringLiteral("preferred_trigger"), trigger}}};
+        }
+        const QString token = nextToken();
+        call(Stage::binding, QStringLiteral("BindShortcuts"),
+             {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(),
+              QVariantMap {{QStringLiteral("handle_token"), token}}},
+             token);
+    }
+
+    void shortcutsBound(uint response, const QVariantMap &results)
+    {
+        std::map<quint32, QString> bound;
+        if (response == 0) {
+            const QList<PortalShortcut> shortcuts =
+                qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
+            for (const PortalShortcut &shortcut : shortcuts) {
+                bool ok = false;
+                const quint32 id = shortcut.id.toUInt(&ok);
+                // Listed without a trigger: the user (or a conflict on the desktop) left it
+                // without keys.
+                const auto trigger = shortcut.properties.constFind(QStringLiteral("trigger_description"));
+                if (trigger != shortcut.properties.constEnd() && trigger->toString().isEmpty())
+                    continue;
+                if (ok && m_binding.count(id))
+                    bound[id] = m_binding[id];
+            }
+        }
+        m_bound = bound;
+        if (m_changed) {
+            bind(); // what was bound is outdated already; no verdict on it is reported
+            return;
+        }
+        std::map<quint32, QString> refused;
+        for (const auto &[id, trigger] : m_binding)
+            if (!bound.count(id))
+                refused[id] = trigger;
+        refuseAll(refused);
+    }
+
+    // Calls a portal method whose answer comes as a Response on a request object. The
+    // object's path is known before the call (the caller's bus name and the token), so the
+    // answer is listened for first and cannot be missed.
+    void call(Stage stage, const QString &method, const QList<QVariant> &arguments, const QString &token)
+    {
+        QString sender = m_bus.baseService().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString expected = portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+        listen(expected);
+        m_stage = stage;
+        QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
+        message.setArguments(arguments);
+        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, expected] {
+            watcher->deleteLater();
+            if (m_request != expected)
+                return; // answered already
+            const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+            if (reply.isError()) {
+                stopWaiting();
+                refuseAll(m_wanted);
+                return;
+            }
+            // An older portal may choose another path than the predicted one.
+            if (reply.value().path() != expected)
+                listen(reply.value().path());
+        });
+    }
+
+    void listen(const QString &request)
+    {
+        stopWaiting();
+        m_request = request;
+        m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
+                      SLOT(answered(QDBusMessage)));
+    }
+
+    void stopWaiting()
+    {
+        if (m_request.isEmpty())
+            return;
+        m_bus.disconnect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
+                         SLOT(answered(QDBusMessage)));
+        m_request.clear();
+    }
+
+    // Reports each as refused; nothing of them stays wanted.
+    void refuseAll(std::map<quint32, QString> refused)
+    {
+        for (const auto &[id, trigger] : refused) {
+            m_wanted.erase(id);
+            if (m_refusal)
+                m_refusal(id, notBound);
+        }
+    }
+
+    void closeSession()
+    {
+        if (m_session.isEmpty())
+            return;
+        m_bus.send(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface, QStringLiteral("Close")));
+        m_session.clear();
+        m_bound.clear();
+    }
+
+    QString nextToken() { return QStringLiteral("zivozodu_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial); }
+
+    QDBusConnection m_bus;
+    KeyDescriber m_describe;
+    PressHandler m_press;
+    RefusalHandler m_refusal;
+    std::map<quint32, QString> m_wanted;  // id -> trigger, as the owner asked
+    std::map<quint32, QString> m_binding; // the set the pending or last BindShortcuts sent
+    std::map<quint32, QString> m_bound;   // the set the open session holds
+    QString m_session;                    // the open session's handle, empty when none
+    QString m_request;                    // the request whose Response is awaited
+    Stage m_stage = Stage::creating;
+    bool m_changed = false;               // the wanted set changed while a request was pending
+    bool m_scheduled = false;
+    int m_serial = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GlobalKeys> createPortalGlobalKeys(KeyDescriber describe)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return nullptr;
+    // The portal has the interface only when a desktop backend serves it: its version is
+    // readable then.
+    QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << shortcutsInterface << QStringLiteral("version");
+    if (bus.call(get, QDBus::Block, probeTimeoutMs).type() != QDBusMessage::ReplyMessage)
+        return nullptr;
+    return std::make_unique<PortalGlobalKeys>(bus, std::move(describe));
+}
+
+std::optional<QString> portalTrigger(quint32 keyCode, quint32 carbonModifiers)
+{
+    const std::optional<KeyCodes::KeyEntry> key = KeyCodes::forKeyCode(int(keyCode));
+    if (!key)
+        return std::nullopt;
+    char name[64];
+    if (xkb_keysym_get_name(key->keysym, name, sizeof name) <= 0)
+        return std::nullopt;
+    QStringList parts;
+    if (carbonModifiers & KeyCodes::controlKey)
+        parts << QStringLiteral("CTRL");
+    if (carbonModifiers & KeyCodes::optionKey)
+        parts << QStringLiteral("ALT");
+    if (carbonModifiers & KeyCodes::shiftKey)
+        parts << QStringLiteral("SHIFT");
+    if (carbonModifiers & KeyCodes::cmdKey)
+        parts << QStringLiteral("LOGO");
+    parts << QString::fromLatin1(name);
+    return parts.join(QLatin1Char('+'));
+}
+
+} // namespace platform
+
+#include "PortalGlobalKeys.moc"
