@@ -98,7 +98,7 @@ else
     sed -i 1d "$out/flameshot_map"
     for n in $(seq "$runs"); do
       start=$(date +%s%N)
-      flameshot full -p "$home/flameshot-$n.png" 2>>"$home/flameshot.log"
+      timeout 60 flameshot full -p "$home/flameshot-$n.png" 2>>"$home/flameshot.log" || true
       echo $((($(date +%s%N) - start) / 1000000)) >>"$out/flameshot_full"
       [ -s "$home/flameshot-$n.png" ] || { flameshot_why="flameshot full wrote no file"; break; }
     done

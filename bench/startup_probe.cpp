@@ -255,8 +255,7 @@ int main(int argc, char *argv[])
             break;
         if (!std::strcmp(argv[i], "--exec-to-map"))
             execRuns = std::atoi(argv[++i]);
-        else
-        if (!std::strcmp(argv[i], "--idle-rss"))
+        else if (!std::strcmp(argv[i], "--idle-rss"))
             idleSeconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--overlays"))
             overlays = std::atoi(argv[++i]);
