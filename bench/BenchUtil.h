@@ -34,3 +34,16 @@ inline void pinHome(const QTemporaryDir &root)
     setenv("XDG_STATE_HOME", (path + "/state").constData(), 1);
     setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
 }
+
+// One figure for the table scripts/bench prints at its end (bench/summary.py): a line
+// "key<TAB>value" added to the file named by ZIVOZODU_BENCH_ROWS, when it is set.
+inline void benchRow(const char *key, double value)
+{
+    const char *path = std::getenv("ZIVOZODU_BENCH_ROWS");
+    if (!path || !*path)
+        return;
+    if (FILE *rows = std::fopen(path, "a")) {
+        std::fprintf(rows, "%s\t%.1f\n", key, value);
+        std::fclose(rows);
+    }
+}

@@ -142,10 +142,13 @@ int main(int argc, char *argv[])
 
     QCoro::waitFor(ocr.recognize(crop)); // warm the engines
     const QString command = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
-    for (const auto &[name, path, runs] : {std::tuple{"600x200 crop", crop, 5}, std::tuple{"1200x800 region, 17 px", dense, 3},
-                                           std::tuple{"1920x1080 screenshot", large, 3}}) {
+    // The last field names the figures in the table scripts/bench prints.
+    for (const auto &[name, path, runs, key] :
+         {std::tuple{"600x200 crop", crop, 5, "crop"}, std::tuple{"1200x800 region, 17 px", dense, 3, "region"},
+          std::tuple{"1920x1080 screenshot", large, 3, "screenshot"}}) {
         const Timing ours = report(QStringLiteral("OCR::recognize, %1").arg(name),
                                    time(runs, [&] { QCoro::waitFor(ocr.recognize(path)); }));
+        benchRow(qPrintable(QStringLiteral("ocr.%1_ms").arg(key)), ours.wall.median);
         if (command.isEmpty()) {
             std::printf("tesseract command not installed: no comparison\n");
             continue;
@@ -158,6 +161,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("--oem"), QStringLiteral("1")});
                    process.waitForFinished(-1);
                }));
+        benchRow(qPrintable(QStringLiteral("ocr.tesseract_%1_ms").arg(key)), theirs.wall.median);
         ratio(QStringLiteral("  command / OCR::recognize"), theirs, ours);
     }
     const Timing alone = report(QStringLiteral("OCR::recognize, screenshot with a picture"),
@@ -165,6 +169,8 @@ int main(int argc, char *argv[])
     const Timing described = report(QStringLiteral("OCR::nativeDescription, same screenshot"),
                                      time(3, [&] { QCoro::waitFor(ocr.nativeDescription(mixed)); }));
     ratio(QStringLiteral("  nativeDescription / recognize"), described, alone);
+    benchRow("ocr.picture_alone_ms", alone.wall.median);
+    benchRow("ocr.picture_described_ms", described.wall.median);
     std::printf("%s\n", qPrintable(QCoro::waitFor(ocr.nativeDescription(mixed)).section(u'\n', 0, 1)));
     std::printf("character error rate by text size: tests/run <build> -R tst_ocr -V, characterErrorRateBySize\n");
     return 0;

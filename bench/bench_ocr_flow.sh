@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # From the mouse-up that ends a Ctrl+Alt+T selection to the result window shown, for a
 # 1200x800 selection of text, with the recogniser warmed at start-up. The real program on a
-# private 1920x1080 desktop; times are read from its trace.
+# private 1920x1080 desktop; times are read from its trace. Next to it, the `tesseract`
+# command reading the same pixels (the page put on the desktop) with the same languages.
 #   bench_ocr_flow.sh <zivozodu binary> [runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,3 +44,18 @@ done
 characters=$(grep -F "janela aberta" "$log" | tail -1 | sed 's/.*runOCR: \([0-9]*\) caractere.*/\1/')
 echo "== 1920x1080, $runs runs, a 1200x800 selection of text ($characters characters), target < 400 ms"
 row "mouse-up -> OCR result window" "$home/times"
+bench_row ocr_flow.median_ms "$(median_of "$home/times")"
+
+# The program stops first, so that the command has the machine to itself as the program had.
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+if command -v tesseract >/dev/null; then
+  for _ in $(seq 5); do
+    start=$(date +%s%N)
+    tesseract "$home/page.png" - -l por+eng --oem 1 >/dev/null 2>&1
+    echo $((($(date +%s%N) - start) / 1000000)) >>"$home/command"
+  done
+  row "tesseract command, the same 1200x800 page" "$home/command"
+  bench_row ocr_flow.tesseract_median_ms "$(median_of "$home/command")"
+else
+  bench_row ocr_flow.tesseract_why "tesseract not installed"
+fi

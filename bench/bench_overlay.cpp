@@ -123,7 +123,8 @@ QList<Annotation> sampleAnnotations(QRectF area, int count)
     return annotations;
 }
 
-void benchRender(QSize points, int scale, QRectF selection, int annotationCount, const char *label, int targetMs)
+void benchRender(QSize points, int scale, QRectF selection, int annotationCount, const char *label, int targetMs,
+                 const char *key)
 {
     SelectionRender input{desktopImage(points * scale), QSizeF(points), selection,
                           sampleAnnotations(selection, annotationCount)};
@@ -142,6 +143,7 @@ void benchRender(QSize points, int scale, QRectF selection, int annotationCount,
     std::printf("renderSelection %s: median %.1f ms max %.1f ms (drawing alone %.1f ms), %lld KiB PNG "
                 "[target < %d ms]\n",
                 label, f.median, f.max, figures(drawing).median, qint64(bytes / 1024), targetMs);
+    benchRow(key, f.median);
 }
 
 } // namespace
@@ -183,7 +185,9 @@ int main(int argc, char *argv[])
                                         std::pair{QSize(3840, 2160), 1}, std::pair{QSize(1920, 1080), 2}})
         runScreenCase(self, points, scale, root.path());
 
-    benchRender(QSize(2560, 1440), 2, QRectF(0, 0, 2560, 1440), 50, "5120x2880 full selection, 50 annotations", 150);
-    benchRender(QSize(1440, 900), 2, QRectF(120, 50, 600, 400), 5, "1200x800 selection", 20);
+    benchRender(QSize(2560, 1440), 2, QRectF(0, 0, 2560, 1440), 50, "5120x2880 full selection, 50 annotations", 150,
+                "overlay.render_5k_ms");
+    benchRender(QSize(1440, 900), 2, QRectF(120, 50, 600, 400), 5, "1200x800 selection", 20,
+                "overlay.render_1200x800_ms");
     return 0;
 }

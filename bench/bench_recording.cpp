@@ -10,6 +10,8 @@
 //   bench_recording --animate           the moving picture
 //   bench_recording --measure FILE CMD  runs CMD and writes its CPU time and peak RSS to FILE
 
+#include "BenchUtil.h"
+
 #include "recording/GstRecordingPipeline.h"
 
 #include <QApplication>
@@ -215,6 +217,11 @@ int onDisplay(const QString &program)
                                       "-maxrate", "2048k", "-bufsize", "1229k", "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-movflags",
                                       "frag_keyframe+empty_moov", "-frag_duration", "1000000", theirs});
         report("ffmpeg", size, fps, seconds, ffmpeg, theirs);
+        const QString key = QStringLiteral("recording.%1x%2.%3fps.").arg(size.width()).arg(size.height()).arg(fps);
+        if (recorder.ok)
+            benchRow(qPrintable(key + QStringLiteral("recorder_peak_mb")), recorder.peakMiB);
+        if (ffmpeg.ok)
+            benchRow(qPrintable(key + QStringLiteral("ffmpeg_peak_mb")), ffmpeg.peakMiB);
     }
     animation.kill();
     animation.waitForFinished();

@@ -4,9 +4,16 @@
 //   - the region shortcut answered (the key pressed through XTEST every few milliseconds
 //     until a full-screen override-redirect window, the overlay, maps);
 // then, with --overlays N, opens and closes N overlays the same way; and prints the
-// program's resident memory at the moments asked for.
-//   startup_probe [--idle-rss SECONDS] [--overlays N] [--watch SECONDS] -- program args…
-// Output lines: "tray_ms N", "hotkey_ms N", "rss_kb <label> N".
+// program's resident memory at the moments asked for. With --no-shortcut it stops after the
+// tray and the memory (a program without the shortcut, such as a peer's tray daemon).
+//   startup_probe [--idle-rss SECONDS] [--overlays N] [--watch SECONDS] [--no-shortcut] -- program args…
+// Two more modes time a trigger to an overlay mapped (a full-screen override-redirect window):
+//   startup_probe --press-to-map             the region shortcut, pressed once, to a program
+//                                            already running (again after 2 s if unanswered:
+//                                            the time counts from the press that answered);
+//                                            the overlay is left open
+//   startup_probe --exec-to-map N -- cmd…    N execs of a command that shows its own overlay
+// Output lines: "tray_ms N", "hotkey_ms N", "rss_kb <label> N", "map_ms N".
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -18,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -115,16 +123,24 @@ xcb_generic_event_t *nextEvent(int timeoutMs)
     return xcb_poll_for_event(connection);
 }
 
-// Presses the shortcut every `everyMs` until a full-screen override-redirect window maps, or
-// Escape until it unmaps; the window that mapped.
-std::optional<xcb_window_t> awaitOverlay(int everyMs, int limitMs)
+// Calls `trigger` every `everyMs` (never when `everyMs` is 0, after the first call) until a
+// full-screen override-redirect window maps; the window that mapped and the milliseconds
+// from the last trigger to the map.
+struct Mapped {
+    xcb_window_t window;
+    long sinceTriggerMs;
+};
+std::optional<Mapped> awaitMap(const std::function<void()> &trigger, int everyMs, int limitMs)
 {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limitMs);
-    Clock::time_point nextPress = Clock::now();
+    Clock::time_point nextPress = Clock::now(), lastPress = nextPress;
+    bool triggered = false;
     while (Clock::now() < until) {
-        if (Clock::now() >= nextPress) {
-            pressRegionShortcut();
-            nextPress = Clock::now() + std::chrono::milliseconds(everyMs);
+        if (!triggered || (everyMs > 0 && Clock::now() >= nextPress)) {
+            lastPress = Clock::now();
+            trigger();
+            triggered = true;
+            nextPress = lastPress + std::chrono::milliseconds(everyMs);
         }
         xcb_generic_event_t *event = nextEvent(2);
         if (!event)
@@ -137,9 +153,16 @@ std::optional<xcb_window_t> awaitOverlay(int everyMs, int limitMs)
         }
         std::free(event);
         if (mapped)
-            return mapped;
+            return Mapped {*mapped, long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastPress).count())};
     }
     return std::nullopt;
+}
+
+// Presses the shortcut every `everyMs` until the overlay maps; the window that mapped.
+std::optional<xcb_window_t> awaitOverlay(int everyMs, int limitMs)
+{
+    const std::optional<Mapped> mapped = awaitMap(pressRegionShortcut, everyMs, limitMs);
+    return mapped ? std::optional(mapped->window) : std::nullopt;
 }
 
 bool awaitUnmap(xcb_window_t window, int limitMs)
@@ -164,27 +187,88 @@ bool awaitUnmap(xcb_window_t window, int limitMs)
     return false;
 }
 
+pid_t spawn(char **command)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(command[0], command);
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+// Waits up to `limitMs` for a child to end, then ends it.
+void reap(pid_t pid, int limitMs)
+{
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (Clock::now() < until) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// --press-to-map: the region shortcut to the overlay mapped, which stays open for the caller
+// to close once the program has drawn it.
+int timePress()
+{
+    const std::optional<Mapped> mapped = awaitMap(pressRegionShortcut, 2000, 30'000);
+    std::printf("map_ms %ld\n", mapped ? mapped->sinceTriggerMs : -1L);
+    return mapped ? 0 : 1;
+}
+
+// --exec-to-map: `runs` execs of the command, each timed to its overlay and closed.
+int timeExecs(int runs, char **command)
+{
+    for (int run = 0; run < runs; ++run) {
+        pid_t child = -1;
+        const std::optional<Mapped> mapped = awaitMap([&] { child = spawn(command); }, 0, 30'000);
+        std::printf("map_ms %ld\n", mapped ? mapped->sinceTriggerMs : -1L);
+        std::fflush(stdout);
+        const bool closed = mapped && awaitUnmap(mapped->window, 10'000);
+        reap(child, 10'000);
+        if (!closed)
+            return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    int idleSeconds = 0, overlays = 0, watchSeconds = 0;
+    int idleSeconds = 0, overlays = 0, watchSeconds = 0, execRuns = 0;
+    bool shortcut = true, press = false;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (!std::strcmp(argv[i], "--no-shortcut")) {
+            shortcut = false;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--press-to-map")) {
+            press = true;
+            continue;
+        }
         if (i + 1 >= argc)
             break;
-        if (!std::strcmp(argv[i], "--idle-rss"))
+        if (!std::strcmp(argv[i], "--exec-to-map"))
+            execRuns = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--idle-rss"))
             idleSeconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--overlays"))
             overlays = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--watch"))
             watchSeconds = std::atoi(argv[++i]);
     }
-    if (i + 1 >= argc) {
-        std::fprintf(stderr, "uso: startup_probe [--idle-rss S] [--overlays N] [--watch S] -- programa args…\n");
+    if (i + 1 >= argc && !press) {
+        std::fprintf(stderr, "uso: startup_probe [--idle-rss S] [--overlays N] [--watch S] [--no-shortcut] -- programa args…\n"
+                             "     startup_probe --press-to-map\n"
+                             "     startup_probe --exec-to-map N -- comando args…\n");
         return 2;
     }
-    char **command = argv + i + 1;
+    char **command = i + 1 < argc ? argv + i + 1 : nullptr;
 
     connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
@@ -198,12 +282,15 @@ int main(int argc, char *argv[])
     xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
 
-    started = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(command[0], command);
-        std::_Exit(127);
+    if (press || execRuns > 0) {
+        const int status = press ? timePress() : timeExecs(execRuns, command);
+        xcb_key_symbols_free(symbols);
+        xcb_disconnect(connection);
+        return status;
     }
+
+    started = Clock::now();
+    const pid_t pid = spawn(command);
 
     // The tray icon: reparented away from the root, then mapped in the tray.
     long trayMs = -1;
@@ -240,14 +327,16 @@ int main(int argc, char *argv[])
         std::printf("rss_kb idle_%ds %ld\n", idleSeconds, residentKb(pid));
     }
 
-    const std::optional<xcb_window_t> first = awaitOverlay(5, 30'000);
-    if (first)
-        std::printf("hotkey_ms %ld\n", millisSinceStart());
-    else
-        status = 1, std::printf("hotkey_ms -1\n");
+    const std::optional<xcb_window_t> first = shortcut ? awaitOverlay(5, 30'000) : std::nullopt;
+    if (shortcut) {
+        if (first)
+            std::printf("hotkey_ms %ld\n", millisSinceStart());
+        else
+            status = 1, std::printf("hotkey_ms -1\n");
+    }
     if (first && !awaitUnmap(*first, 10'000))
         status = 1;
-    for (int n = 1; n < overlays && status == 0; ++n) {
+    for (int n = 1; shortcut && n < overlays && status == 0; ++n) {
         const std::optional<xcb_window_t> overlay = awaitOverlay(2000, 30'000);
         if (!overlay || !awaitUnmap(*overlay, 10'000))
             status = 1;
