@@ -4,9 +4,10 @@
 # line reaches the running instance and opens the overlay over the portal's image, a drag and
 # Return store a PNG of the dragged size with the screen's pixels, and the whole-screen command
 # stores the output's size.
-#   wayland_flow.sh <zivozodu> <wayland_pattern>
+#   wayland_flow.sh <zivozodu> <wayland_pattern> <wayland_input>
 program=$1
 pattern=$2
+input=$3
 here=$(dirname "$(realpath "$0")")
 source "$here/lib.sh"
 unset QT_QPA_PLATFORM DISPLAY
@@ -18,6 +19,17 @@ items() { grep -o '"file":"' "$index" 2>/dev/null | wc -l; }
 wait_items() {
   for _ in $(seq 300); do [ "$(items)" -ge "$1" ] && return 0; sleep 0.1; done
   fail "a biblioteca não chegou a $1 item(ns)"
+}
+
+# A pointer and a keyboard first, so that every client sees them from its start.
+coproc INPUT { "$input" $(output_size | tr x ' '); }
+helpers+=($INPUT_PID)
+read -r -t 30 line <&"${INPUT[0]}" || fail "os dispositivos virtuais não ficaram prontos"
+[ "$line" = pronto ] || fail "wayland_input disse: $line"
+do_input() {
+  echo "$*" >&"${INPUT[1]}"
+  read -r -t 10 answer <&"${INPUT[0]}" || fail "wayland_input não respondeu a: $*"
+  [ "$answer" = ok ] || fail "wayland_input respondeu $answer a: $*"
 }
 
 # The known picture under everything.
@@ -35,16 +47,20 @@ frames=$(count "present: primeiro quadro" "$log")
 wait_count "present: primeiro quadro" "$log" $((frames + 1)) 30
 
 # Drag from (100, 100) to (500, 400) over the frozen screen, then Return copies and files it.
-swaymsg -q seat - cursor set 100 100
-swaymsg -q seat - cursor press button1
-swaymsg -q seat - cursor set 300 250
-swaymsg -q seat - cursor set 500 400
-swaymsg -q seat - cursor release button1
-wtype -k Return
+do_input move 100 100
+do_input press
+do_input move 300 250
+do_input move 500 400
+do_input release
+wait_for "mouseUp" "$log" 10
+do_input key 28
 wait_items 1
 shot=$(newest_file)
 [ "$(file_size "$shot")" = 400x300 ] || fail "a seleção tem $(file_size "$shot"), esperado 400x300"
-[ "$(pixel "$shot" 10 10)" = "255,0,0" ] || fail "canto da seleção: $(pixel "$shot" 10 10), esperado vermelho"
+# (Away from the top-left corner: a compositor without cursor planes paints the pointer into
+# the output, and the portal's picture may show it.)
+[ "$(pixel "$shot" 60 250)" = "255,0,0" ] || fail "a seleção: $(pixel "$shot" 60 250), esperado vermelho"
+[ "$(pixel "$shot" 390 290)" = "255,0,0" ] || fail "canto da seleção: $(pixel "$shot" 390 290), esperado vermelho"
 [ "$(pixel "$shot" 150 100)" = "0,255,0" ] || fail "o quadrado verde não está na seleção: $(pixel "$shot" 150 100)"
 
 # The whole-screen command stores the output's size.
