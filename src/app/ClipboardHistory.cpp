@@ -42,16 +42,16 @@ void ClipboardHistory::poll()
         return;
     m_lastChangeCount = count; // consumed, whatever happens below
 
-    if (Pasteboard::isConcealed())
+    if (m_pasteboard.isConcealed())
         return;
 
     // Text wins over an image offered with it; blank text does not block the image.
-    if (const std::optional<QString> text = Pasteboard::text(); text && !text->trimmed().isEmpty()) {
+    if (const std::optional<QString> text = m_pasteboard.text(); text && !text->trimmed().isEmpty()) {
         m_store.addClipboardText(*text);
         return;
     }
 
-    const std::optional<Pasteboard::ImageData> image = Pasteboard::image();
+    const std::optional<Pasteboard::ImageData> image = m_pasteboard.image();
     if (!image)
         return;
     std::optional<QByteArray> png;

@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "platform/ClipboardMonitor.h"
 #include "platform/GlobalKeys.h"
 #include "platform/WindowSystem.h"
 #include "recording/GstRecordingPipeline.h"
@@ -33,6 +34,8 @@ Services::Services(Options options)
     , hotKeys(options.globalKeys ? platform::createGlobalKeys(describeHotKey) : nullptr)
     , recorder(pipelineOrDefault(std::move(options.recordingPipeline)), store)
 {
+    // Under Wayland, the compositor's clipboard as a clipboard manager sees it, where offered.
+    pasteboard.watchWith(platform::createClipboardMonitor());
 }
 
 Services::Services()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
     // The current content in `type`, read from the program that holds it; none when it is not
     // offered in that type or the holder does not answer within `timeoutMs`.
     virtual std::optional<QByteArray> read(const QString &type, int timeoutMs = 2000) = 0;
+    // Puts content offered in `types` on the clipboard; `bytesFor` answers each request for
+    // one of them, on the GUI thread, for as long as the content stays on the clipboard.
+    virtual void offer(const QStringList &types, std::function<QByteArray(const QString &type)> bytesFor) = 0;
 
 signals:
     // Someone (possibly this program) put new content on the clipboard, or emptied it.

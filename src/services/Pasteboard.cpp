@@ -1,5 +1,7 @@
 #include "services/Pasteboard.h"
 
+#include "platform/ClipboardMonitor.h"
+#include "platform/WindowSystem.h"
 #include "platform/X11Time.h"
 
 #include <QBuffer>
@@ -7,7 +9,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +20,12 @@ const QString kConcealedType = QStringLiteral("org.nspasteboard.ConcealedType");
 const QString kTransientType = QStringLiteral("org.nspasteboard.TransientType");
 const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString kPngType = QStringLiteral("image/png");
+// Marks the program's own writes, so that the monitor's report of them is not taken for
+// another program's copy.
+const QString kOwnType = QStringLiteral("application/x-zivozodu-own");
+// The names other programs ask text by, best first; all but the last carry UTF-8.
+const QStringList kTextTypes = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING"),
+                                QStringLiteral("text/plain"), QStringLiteral("STRING"), QStringLiteral("TEXT")};
 
 const QMimeData *current()
 {
@@ -62,13 +73,67 @@ Pasteboard::Pasteboard(QObject *parent)
     : QObject(parent)
 {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        if (!m_writing && !QGuiApplication::clipboard()->ownsClipboard())
+        if (!m_monitor && !m_writing && !QGuiApplication::clipboard()->ownsClipboard())
             ++m_count;
     });
 }
 
+Pasteboard::~Pasteboard() = default;
+
+void Pasteboard::watchWith(std::unique_ptr<platform::ClipboardMonitor> monitor)
+{
+    m_monitor = std::move(monitor);
+    if (m_monitor)
+        connect(m_monitor.get(), &platform::ClipboardMonitor::changed, this, &Pasteboard::monitorChanged);
+}
+
+bool Pasteboard::seesEveryChange() const
+{
+    return m_monitor || platform::runningWindowSystem() == platform::WindowSystem::X11;
+}
+
+void Pasteboard::monitorChanged()
+{
+    if (!m_monitor->types().contains(kOwnType))
+        ++m_count;
+}
+
 qint64 Pasteboard::write(QMimeData *data)
 {
+    if (m_monitor) {
+        // Through the compositor: Qt's own clipboard would need a window of the program to
+        // have the focus, which a capture from the command line or the tray does not have.
+        std::shared_ptr<QMimeData> content(data);
+        QStringList offered = content->formats();
+        offered.removeAll(kQtImageType);
+        if (content->hasText())
+            for (const QString &type : kTextTypes)
+                if (!offered.contains(type))
+                    offered << type;
+        if (content->hasFormat(kPngType))
+            for (const QByteArray &type : QImageWriter::supportedMimeTypes())
+                if (!offered.contains(QString::fromLatin1(type)))
+                    offered << QString::fromLatin1(type);
+        offered << kOwnType;
+        m_monitor->offer(offered, [content](const QString &type) -> QByteArray {
+            if (type == kOwnType)
+                return QByteArrayLiteral("1");
+            if (kTextTypes.contains(type))
+                return type == QLatin1String("STRING") ? content->text().toLatin1() : content->text().toUtf8();
+            if (type.startsWith(QLatin1String("image/")) && type != kPngType && content->hasFormat(kPngType)) {
+                // Other image types are made from the PNG only when asked for.
+                const QImage image = QImage::fromData(content->data(kPngType), "PNG");
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                QImageWriter writer(&buffer, QImageWriter::imageFormatsForMimeType(type.toLatin1()).value(0));
+                writer.write(image);
+                return bytes;
+            }
+            return content->data(type);
+        });
+        return ++m_count;
+    }
     platform::refreshX11ServerTime();
     m_writing = true;
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
@@ -94,29 +159,45 @@ qint64 Pasteboard::writePng(const QByteArray &png)
     return write(readable ? new PngMimeData(png) : new QMimeData);
 }
 
-QStringList Pasteboard::types()
+QStringList Pasteboard::types() const
 {
+    if (m_monitor)
+        return m_monitor->types();
     const QMimeData *data = current();
     return data ? data->formats() : QStringList();
 }
 
-std::optional<QString> Pasteboard::text()
+std::optional<QString> Pasteboard::text() const
 {
+    if (m_monitor) {
+        const QStringList offered = m_monitor->types();
+        for (const QString &type : kTextTypes) {
+            if (!offered.contains(type))
+                continue;
+            const std::optional<QByteArray> bytes = m_monitor->read(type);
+            if (!bytes)
+                continue;
+            return type == QLatin1String("STRING") ? QString::fromLatin1(*bytes) : QString::fromUtf8(*bytes);
+        }
+        return std::nullopt;
+    }
     const QMimeData *data = current();
     if (!data || !data->hasText())
         return std::nullopt;
     return data->text();
 }
 
-std::optional<QByteArray> Pasteboard::data(const QString &type)
+std::optional<QByteArray> Pasteboard::data(const QString &type) const
 {
+    if (m_monitor)
+        return m_monitor->read(type);
     const QMimeData *mime = current();
     if (!mime || !mime->hasFormat(type))
         return std::nullopt;
     return mime->data(type);
 }
 
-bool Pasteboard::isConcealed()
+bool Pasteboard::isConcealed() const
 {
     const QStringList formats = types();
     if (formats.contains(kConcealedType) || formats.contains(kTransientType))
@@ -126,7 +207,7 @@ bool Pasteboard::isConcealed()
     return false;
 }
 
-std::optional<Pasteboard::ImageData> Pasteboard::image()
+std::optional<Pasteboard::ImageData> Pasteboard::image() const
 {
     QStringList imageTypes;
     for (const QString &format : types())

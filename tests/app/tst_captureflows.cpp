@@ -73,7 +73,7 @@ private slots:
         QVERIFY(traceText().contains(QStringLiteral("finish: não foi possível gravar ")));
         QCOMPARE(store.items().size(), 1); // the picture is still kept, and copied
         QCOMPARE(delegate.clipboard().lastChangeCount(), services.pasteboard.changeCount());
-        QVERIFY(Pasteboard::image());
+        QVERIFY(services.pasteboard.image());
 
         QVERIFY(blocker.remove());
         QCoro::waitFor(delegate.finish(ShotAction::save, png));
@@ -142,7 +142,7 @@ private slots:
         QCoro::waitFor(delegate.finish(ShotAction::copy, png));
         QTRY_VERIFY2(toast().startsWith(pictureFailure), qPrintable(toast()));
         QVERIFY(store.items().isEmpty());
-        QVERIFY(Pasteboard::image());
+        QVERIFY(services.pasteboard.image());
 
         services.toast.hide();
         QCoro::waitFor(delegate.finish(ShotAction::ocr, png));

@@ -37,7 +37,7 @@ class ClipboardMonitorTest : public QObject
         auto owner = std::make_unique<QProcess>();
         owner->start(QStringLiteral(CLIPBOARD_OFFER_BINARY), arguments);
         QVERIFY(owner->waitForReadyRead(10000));
-        QTRY_VERIFY(m_pasteboard.changeCount() > before && Pasteboard::types().contains(formats.first().first));
+        QTRY_VERIFY(m_pasteboard.changeCount() > before && m_pasteboard.types().contains(formats.first().first));
         release();
         m_owner = std::move(owner);
     }
@@ -171,7 +171,7 @@ private slots:
 
         // Bytes that are no image leave the clipboard empty, and the write is still the program's.
         history.copyImage("not a png");
-        QVERIFY(Pasteboard::types().isEmpty());
+        QVERIFY(m_pasteboard.types().isEmpty());
         history.poll();
         QVERIFY(store.items().isEmpty());
     }

@@ -86,7 +86,7 @@ private slots:
         QVERIFY(shared.shareID && shared.shareURL && shared.shareExpires && shared.shareToken);
         QVERIFY(shared.shareURL->endsWith(QStringLiteral("/s/") + *shared.shareID));
         QCOMPARE(toastText(), QStringLiteral("Link copiado · expira em 24 h"));
-        QCOMPARE(Pasteboard::text(), *shared.shareURL);
+        QCOMPARE(m_services->pasteboard.text(), *shared.shareURL);
         m_delegate->clipboard().poll();
         QCOMPARE(m_services->store.items().size(), 1); // the program's own copy is not history
         const QString path = QUrl(*shared.shareURL).path();
@@ -113,7 +113,7 @@ private slots:
         QCoro::waitFor(m_delegate->finish(ShotAction::share, *pngData(image)));
         QCOMPARE(m_services->store.items().size(), 1);
         QVERIFY(m_services->store.items().first().shareURL);
-        QCOMPARE(Pasteboard::text(), *m_services->store.items().first().shareURL);
+        QCOMPARE(m_services->pasteboard.text(), *m_services->store.items().first().shareURL);
     }
 
     void failuresLeaveTheItemAlone()

@@ -102,7 +102,7 @@ private slots:
         QCoro::waitFor(std::move(flow));
 
         const QString expected = lines.join(u'\n');
-        QCOMPARE(Pasteboard::text().value_or(QString()), expected);
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), expected);
         QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
         QCOMPARE(m_services->store.items().size(), 2);
         const Item stored = m_services->store.items().first();
@@ -121,7 +121,7 @@ private slots:
                                        [](QPushButton *b) { return b->text() == QStringLiteral("Copiar"); });
         QVERIFY(copy != buttons.end());
         (*copy)->click();
-        QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("Total editado"));
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), QStringLiteral("Total editado"));
         QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
         QCOMPARE(toastText(), QStringLiteral("Texto copiado"));
 
@@ -136,7 +136,7 @@ private slots:
         QCoro::waitFor(m_delegate->runOCR(shot));
         QCOMPARE(toastText(), QStringLiteral("Nenhum texto encontrado"));
         QCOMPARE(m_services->store.items().size(), 1);
-        QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), QStringLiteral("antes"));
         QVERIFY(!m_delegate->textFlows().resultWindow());
     }
 
@@ -148,7 +148,7 @@ private slots:
         QCoro::waitFor(m_delegate->runDescribe(text));
         QVERIFY(!m_services->toast.panel());
         QCOMPARE(m_services->store.items().size(), 1);
-        QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), QStringLiteral("antes"));
     }
 
     void providerDescriptionIsCopiedStoredAndQuoted()
@@ -177,7 +177,7 @@ private slots:
 
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(toastText(), QStringLiteral("Descrição copiada: ") + first80);
-        QCOMPARE(Pasteboard::text().value_or(QString()), description);
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), description);
         QCOMPARE(m_delegate->clipboard().lastChangeCount(), m_services->pasteboard.changeCount());
         const Item stored = m_services->store.items().first();
         QCOMPARE(stored.kind, ItemKind::ai);
@@ -194,7 +194,7 @@ private slots:
         QCoro::waitFor(m_delegate->runDescribe(textShot({QStringLiteral("Olá")})));
         QCOMPARE(toastText(), QStringLiteral("Personalizado respondeu 500: modelo indisponível"));
         QCOMPARE(m_services->store.items().size(), 1);
-        QCOMPARE(Pasteboard::text().value_or(QString()), QStringLiteral("antes"));
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), QStringLiteral("antes"));
     }
 
     void unconfiguredProviderFallsBackToTheNativeDescription()
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(stored.kind, ItemKind::ai);
         QCOMPARE(stored.source.value_or(QString()), QStringLiteral("Nativo"));
         QVERIFY2(stored.text.value_or(QString()).contains(QStringLiteral("Painel de controle")), qPrintable(stored.text.value_or(QString())));
-        QCOMPARE(Pasteboard::text().value_or(QString()), stored.text.value_or(QString()));
+        QCOMPARE(m_services->pasteboard.text().value_or(QString()), stored.text.value_or(QString()));
         QVERIFY(toastText().startsWith(QStringLiteral("Descrição copiada: ")));
     }
 };

@@ -1,6 +1,9 @@
 #include "TestMain.h"
 
 #include "app/Capture.h"
+#include "app/ClipboardHistory.h"
+#include "platform/ClipboardMonitor.h"
+#include "services/Pasteboard.h"
 #include "library/Store.h"
 #include "platform/WindowSystem.h"
 #include "recording/GstRecordingPipeline.h"
@@ -8,6 +11,7 @@
 #include "services/Preferences.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
 #include <QPainter>
@@ -127,6 +131,33 @@ int connectToPipeWire()
     return fd;
 }
 
+// Runs a wl-clipboard command (it reads and writes the clipboard as another program would)
+// while this program's event loop keeps answering the compositor; its standard output.
+QByteArray wlClipboard(const QString &command, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(command, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    QByteArray output;
+    QTest::qWaitFor([&] {
+        output += process.readAllStandardOutput();
+        return process.state() == QProcess::NotRunning;
+    }, 20000);
+    return output + process.readAllStandardOutput();
+}
+
+QByteArray pngOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 // The Wayland backends against a real compositor, its desktop portals and PipeWire.
@@ -159,6 +190,47 @@ private slots:
         QVERIFY(near(image->pixel(image->width() - 10, image->height() - 10), Qt::blue));
         QVERIFY(near(image->pixel(Pattern::square.center()), Qt::green));
         QVERIFY(near(image->pixel(Pattern::square.right() + 2, Pattern::square.center().y()), Qt::red));
+    }
+
+    void otherProgramsCopiesAreSeenWithoutFocus()
+    {
+        // No window of this program is shown: only a clipboard manager's view sees these.
+        Pasteboard pasteboard;
+        pasteboard.watchWith(platform::createClipboardMonitor());
+        QVERIFY(pasteboard.seesEveryChange());
+        QTemporaryDir folder;
+        Store store(folder.path());
+        ClipboardHistory history(store, pasteboard);
+        history.start();
+
+        wlClipboard("wl-copy", {QStringLiteral("olá de outro programa")});
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 1, 10000);
+        QCOMPARE(store.items().first().text.value_or(QString()), QStringLiteral("olá de outro programa"));
+
+        const QByteArray png = pngOf(QSize(30, 20), Qt::darkCyan);
+        wlClipboard("wl-copy", {"--type", "image/png"}, png);
+        QTRY_COMPARE_WITH_TIMEOUT(store.items().size(), 2, 10000);
+        QCOMPARE(store.items().first().kind, ItemKind::clipboardImage);
+        QCOMPARE(pasteboard.image()->bytes, png);
+    }
+
+    void ownCopiesReachOtherPrograms()
+    {
+        Pasteboard pasteboard;
+        pasteboard.watchWith(platform::createClipboardMonitor());
+        const qint64 written = pasteboard.writeText(QStringLiteral("texto nosso, ação"));
+        QCOMPARE(wlClipboard("wl-paste", {"--no-newline"}), QStringLiteral("texto nosso, ação").toUtf8());
+        QCOMPARE(pasteboard.text(), QStringLiteral("texto nosso, ação"));
+
+        const QByteArray png = pngOf(QSize(40, 24), Qt::magenta);
+        pasteboard.writePng(png);
+        QCOMPARE(wlClipboard("wl-paste", {"--type", "image/png"}), png);
+        const QList<QByteArray> types = wlClipboard("wl-paste", {"--list-types"}).split('\n');
+        QVERIFY(types.contains("image/bmp"));
+        QCOMPARE(QImage::fromData(wlClipboard("wl-paste", {"--type", "image/bmp"}), "BMP").size(), QSize(40, 24));
+        // The program's own writes count once each, never again as another program's copy.
+        QTRY_VERIFY(pasteboard.types().contains(QStringLiteral("application/x-zivozodu-own")));
+        QCOMPARE(pasteboard.changeCount(), written + 1);
     }
 
     void recordingThroughThePortal()

@@ -10,12 +10,55 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// Writes one answer into the pipe of a program pasting the clipboard, as fast as that program
+// reads, without holding up the GUI thread; closes the pipe when done or when the reader left.
+class PipeWriter : public QObject
+{
+public:
+    PipeWriter(int fd, QByteArray bytes, QObject *parent)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_bytes(std::move(bytes))
+        , m_notifier(fd, QSocketNotifier::Write)
+    {
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this, [this] { writeSome(); });
+    }
+
+    ~PipeWriter() override { ::close(m_fd); }
+
+private:
+    void writeSome()
+    {
+        while (m_written < m_bytes.size()) {
+            const ssize_t wrote = ::write(m_fd, m_bytes.constData() + m_written, size_t(m_bytes.size() - m_written));
+            if (wrote > 0) {
+                m_written += wrote;
+            } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return; // the reader is behind: go on when the pipe has room
+            } else if (wrote < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break; // the reader went away
+            }
+        }
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    QByteArray m_bytes;
+    qsizetype m_written = 0;
+    QSocketNotifier m_notifier;
+};
 
 // A connection of its own to the compositor, apart from Qt's: it binds the seat and the
 // data-control manager and follows the seat's selection.
@@ -27,6 +70,8 @@ public:
     ~DataControlClipboard() override
     {
         delete m_notifier;
+        if (m_source)
+            zwlr_data_control_source_v1_destroy(m_source);
         for (zwlr_data_control_offer_v1 *offer : m_offerTypes.keys())
             zwlr_data_control_offer_v1_destroy(offer);
         if (m_control)
@@ -72,6 +117,10 @@ public:
         dispatchPending();
         if (!m_selection || !m_offerTypes.value(m_selection).contains(type))
             return std::nullopt;
+        // The program's own content is answered here: asking the compositor would have it ask
+        // this very connection, which is not read while this waits.
+        if (m_source && m_bytesFor)
+            return m_bytesFor(type);
         int pipe[2];
         if (pipe2(pipe, O_CLOEXEC) != 0)
             return std::nullopt;
@@ -102,6 +151,20 @@ public:
         }
         ::close(pipe[0]);
         return bytes;
+    }
+
+    void offer(const QStringList &types, std::function<QByteArray(const QString &)> bytesFor) override
+    {
+        // The content before stays until the new one replaces it (its source is then
+        // cancelled and destroyed): destroying it first would empty the clipboard for a moment,
+        // and that emptying would be reported as someone else's change.
+        m_source = zwlr_data_control_manager_v1_create_data_source(m_manager);
+        m_bytesFor = std::move(bytesFor);
+        zwlr_data_control_source_v1_add_listener(m_source, &kSourceListener, this);
+        for (const QString &type : types)
+            zwlr_data_control_source_v1_offer(m_source, type.toUtf8().constData());
+        zwlr_data_control_v1_set_selection(m_control, m_source);
+        wl_display_flush(m_display);
     }
 
 private:
@@ -175,9 +238,31 @@ private:
         static_cast<DataControlClipboard *>(data)->lost();
     }
 
+    static void send(void *data, zwlr_data_control_source_v1 *source, const char *type, int32_t fd)
+    {
+        auto *self = static_cast<DataControlClipboard *>(data);
+        if (source != self->m_source || !self->m_bytesFor) {
+            ::close(fd);
+            return;
+        }
+        new PipeWriter(fd, self->m_bytesFor(QString::fromUtf8(type)), self);
+    }
+
+    static void cancelled(void *data, zwlr_data_control_source_v1 *source)
+    {
+        // Another program's content replaced ours.
+        auto *self = static_cast<DataControlClipboard *>(data);
+        if (source == self->m_source) {
+            self->m_source = nullptr;
+            self->m_bytesFor = nullptr;
+        }
+        zwlr_data_control_source_v1_destroy(source);
+    }
+
     static constexpr wl_registry_listener kRegistryListener {global, globalRemoved};
     static constexpr zwlr_data_control_v1_listener kControlListener {dataOffer, selection, finished};
     static constexpr zwlr_data_control_offer_v1_listener kOfferListener {offerType};
+    static constexpr zwlr_data_control_source_v1_listener kSourceListener {send, cancelled};
 
     wl_display *m_display = nullptr;
     wl_registry *m_registry = nullptr;
@@ -185,6 +270,8 @@ private:
     zwlr_data_control_manager_v1 *m_manager = nullptr;
     zwlr_data_control_v1 *m_control = nullptr;
     zwlr_data_control_offer_v1 *m_selection = nullptr;
+    zwlr_data_control_source_v1 *m_source = nullptr; // the program's content while it is on the clipboard
+    std::function<QByteArray(const QString &)> m_bytesFor;
     QHash<zwlr_data_control_offer_v1 *, QStringList> m_offerTypes;
     QSocketNotifier *m_notifier = nullptr;
 };
@@ -195,6 +282,8 @@ std::unique_ptr<ClipboardMonitor> createClipboardMonitor()
 {
     if (runningWindowSystem() != WindowSystem::Wayland)
         return nullptr;
+    // A program that stops reading its paste must not end this one with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     auto monitor = std::make_unique<DataControlClipboard>();
     if (!monitor->connect())
         return nullptr;
