@@ -2,12 +2,14 @@
 
 #include "app/Services.h"
 #include "overlay/OverlayWindow.h"
+#include "platform/WindowSystem.h"
 #include "services/Trace.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QSysInfo>
+#include <QSystemTrayIcon>
 
 static void registerResources()
 {
@@ -77,6 +79,12 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusMenu.setup();
     m_shortcutKeys.setup();
     m_clipboard.start();
+    // Under Wayland a desktop may have no tray at all (GNOME without an extension): the
+    // library window is then how the program is reached.
+    if (platform::runningWindowSystem() == platform::WindowSystem::Wayland && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        TRACE(QStringLiteral("sem bandeja do sistema: a biblioteca abre no início"));
+        showHistory();
+    }
     // Nothing else here: the recognition engines load when a recognition is about to be
     // asked for, GStreamer with the first recording or video.
 }

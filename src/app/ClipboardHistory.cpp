@@ -35,6 +35,11 @@ void ClipboardHistory::start()
     m_timer = timer;
 }
 
+bool ClipboardHistory::seesEveryChange() const
+{
+    return m_pasteboard.seesEveryChange();
+}
+
 void ClipboardHistory::poll()
 {
     const qint64 count = m_pasteboard.changeCount();

@@ -31,6 +31,10 @@ public:
     // One poll: a change since the last one enters the library, unless it is concealed.
     void poll();
 
+    // Whether copies made in other programs reach the history whatever has the focus (under
+    // Wayland only where the compositor lets a clipboard manager watch).
+    bool seesEveryChange() const;
+
     // The clipboard generation last seen or written by the program.
     qint64 lastChangeCount() const { return m_lastChangeCount; }
 

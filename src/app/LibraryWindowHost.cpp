@@ -4,6 +4,7 @@
 #include "library/Store.h"
 #include "library/ui/HistoryView.h"
 #include "recording/VideoFiles.h"
+#include "services/Preferences.h"
 #include "services/ui/Toast.h"
 #include "settings/Shortcut.h"
 
@@ -30,6 +31,13 @@ LibraryWindowHost::~LibraryWindowHost()
     delete m_window.data(); // a top-level window: nothing else would end it
 }
 
+QString LibraryWindowHost::focusOnlyClipboardNotice()
+{
+    return QStringLiteral("Nesta sessão o Zivozodu só vê o que é copiado enquanto uma janela dele está em foco: "
+                          "o que você copiar em outros apps não entra no histórico. Para guardar tudo, use uma "
+                          "sessão X11 ou um ambiente que ofereça o protocolo de área de transferência (data-control).");
+}
+
 QWidget *LibraryWindowHost::buildWindow()
 {
     auto *window = new QWidget(nullptr, Qt::Window);
@@ -38,6 +46,11 @@ QWidget *LibraryWindowHost::buildWindow()
     window->setAttribute(Qt::WA_DeleteOnClose, false); // closing only hides it
 
     auto *view = new HistoryView(m_store, m_toast, window);
+    // Said once, the first time the library opens where it applies.
+    if (!m_clipboard.seesEveryChange() && !Preferences::boolean(Preferences::Keys::clipboardNoticeShown)) {
+        view->setNotice(focusOnlyClipboardNotice());
+        Preferences::set(Preferences::Keys::clipboardNoticeShown, true);
+    }
     view->setVideoThumbnailLoader(videoThumbnail);
     connect(&m_shortcuts, &ShortcutSettings::shortcutsChanged, view, &HistoryView::refresh);
     // Each callback holds the host weakly and does nothing once it is gone.

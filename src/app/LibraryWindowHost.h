@@ -25,6 +25,10 @@ public:
     ~LibraryWindowHost() override;
 
     void showHistory();
+
+    // What the library says once where the clipboard history sees only what is copied while a
+    // window of the program has the focus.
+    static QString focusOnlyClipboardNotice();
     QWidget *window() const { return m_window; }
 
     // What the window's buttons ask of the program.

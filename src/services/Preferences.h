@@ -43,6 +43,8 @@ inline constexpr Key recMic{"rec.mic", ValueType::Boolean, 0};
 // Under Wayland: the desktop portal's token that lets the next recording share the same
 // screen without asking again.
 inline constexpr Key recScreenCastToken{"rec.screencastToken", ValueType::String};
+// Whether the library has said that the clipboard history sees only the program's own focus.
+inline constexpr Key clipboardNoticeShown{"library.clipboardNoticeShown", ValueType::Boolean, 0};
 inline constexpr Key shortcutRegion{"shortcut.region", ValueType::Data};
 inline constexpr Key shortcutFull{"shortcut.full", ValueType::Data};
 inline constexpr Key shortcutOCR{"shortcut.ocr", ValueType::Data};

@@ -41,6 +41,24 @@ read -r -t 30 line <&"${PATTERN[0]}" || fail "o padrão não apareceu"
 start_program
 wait_for "plataforma=wayland" "$log" 10
 
+# Without a tray the library window is how the program is reached: it opens at the start.
+wait_for "sem bandeja do sistema" "$log" 10
+library_shown() { swaymsg -t get_tree | grep -q '"name": "Zivozodu — Biblioteca"'; }
+for _ in $(seq 100); do library_shown && break; sleep 0.1; done
+library_shown || fail "a biblioteca não abriu sem bandeja"
+# Closed again, so that the pattern fills the output for the captures below.
+swaymsg -q '[title="Zivozodu — Biblioteca"] kill'
+pattern_fills() { swaymsg -t get_tree | python3 -c "
+import json,sys
+def find(n):
+    if n.get('app_id')=='wayland_pattern': return n
+    for c in n.get('nodes',[])+n.get('floating_nodes',[]):
+        f=find(c)
+        if f: return f
+p=find(json.load(sys.stdin)); sys.exit(0 if p and p['rect']['width']==$(output_size | cut -dx -f1) and p['rect']['height']==$(output_size | cut -dx -f2) else 1)"; }
+for _ in $(seq 100); do pattern_fills && break; sleep 0.1; done
+pattern_fills || fail "o padrão não voltou a cobrir a saída"
+
 # The region command, handed over by a second start of the program.
 frames=$(count "present: primeiro quadro" "$log")
 "$program" --capture-region || fail "o comando --capture-region falhou"

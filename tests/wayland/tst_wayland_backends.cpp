@@ -2,6 +2,8 @@
 
 #include "app/Capture.h"
 #include "app/ClipboardHistory.h"
+#include "app/LibraryWindowHost.h"
+#include "library/ui/HistoryView.h"
 #include "platform/ClipboardMonitor.h"
 #include "services/Pasteboard.h"
 #include "library/Store.h"
@@ -9,6 +11,8 @@
 #include "recording/GstRecordingPipeline.h"
 #include "recording/Recorder.h"
 #include "services/Preferences.h"
+#include "services/ui/Toast.h"
+#include "settings/Shortcut.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -231,6 +235,25 @@ private slots:
         // The program's own writes count once each, never again as another program's copy.
         QTRY_VERIFY(pasteboard.types().contains(QStringLiteral("application/x-zivozodu-own")));
         QCOMPARE(pasteboard.changeCount(), written + 1);
+    }
+
+    void libraryNoticeWhereOnlyFocusedCopiesAreSeen()
+    {
+        Pasteboard pasteboard; // no monitor: only what the program's own windows see
+        QVERIFY(!pasteboard.seesEveryChange());
+        QTemporaryDir folder;
+        Store store(folder.path());
+        ClipboardHistory history(store, pasteboard);
+        Toast toast;
+        ShortcutSettings shortcuts;
+        // Said the first time the library opens, not again.
+        for (const QString &expected : {LibraryWindowHost::focusOnlyClipboardNotice(), QString()}) {
+            LibraryWindowHost host(store, history, toast, shortcuts, ItemFlows {});
+            host.showHistory();
+            const HistoryView *view = host.window()->findChild<HistoryView *>();
+            QVERIFY(view);
+            QCOMPARE(view->notice(), expected);
+        }
     }
 
     void recordingThroughThePortal()

@@ -119,6 +119,15 @@ HistoryView::HistoryView(Store &store, Toast &toast, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(buildHeader());
     column->addWidget(divider);
+    // A plain line about the library itself, shown only when there is something to say.
+    m_notice = new QLabel;
+    m_notice->setObjectName(QStringLiteral("LibraryNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setContentsMargins(16, 8, 16, 8);
+    m_notice->setPalette(m_empty->palette());
+    m_notice->hide();
+    column->addWidget(m_notice);
     column->addWidget(m_pages, 1);
 
     // The models and the text list were connected first, so they are current here.
@@ -299,4 +308,15 @@ void HistoryView::perform(CardAction action, const Item &item)
             QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
         break;
     }
+}
+
+void HistoryView::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString HistoryView::notice() const
+{
+    return m_notice->isVisibleTo(this) ? m_notice->text() : QString();
 }

@@ -53,6 +53,10 @@ public:
     bool showsEmptyState() const;
     QString shownEmptyText() const;
 
+    // A line above the items about the library itself; an empty text hides it.
+    void setNotice(const QString &text);
+    QString notice() const;
+
     // How video cards get their first frame; without one they keep the plain fill.
     void setVideoThumbnailLoader(ThumbnailCache::Loader loader);
 
@@ -92,4 +96,5 @@ private:
     QPushButton *m_clear = nullptr;
     QStackedWidget *m_pages;
     QLabel *m_empty;
+    QLabel *m_notice;
 };
