@@ -63,9 +63,11 @@ int main(int argc, char *argv[])
         platform = platform::qtPlatformFor(platform::sessionWindowSystem());
         qputenv("QT_QPA_PLATFORM", platform);
     }
-    if (platform == "xcb") {
+    if (platform == "xcb" || platform == "wayland") {
         QString reason;
-        if (!platform::x11DisplayReachable(&reason)) {
+        const bool reachable = platform == "xcb" ? platform::x11DisplayReachable(&reason)
+                                                 : platform::waylandDisplayReachable(&reason);
+        if (!reachable) {
             std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
             return 1;
         }

@@ -8,4 +8,7 @@ namespace platform {
 // receives a one-line explanation in Portuguese, for the terminal.
 bool x11DisplayReachable(QString *reason);
 
+// The same for the Wayland compositor named by $WAYLAND_DISPLAY.
+bool waylandDisplayReachable(QString *reason);
+
 } // namespace platform
