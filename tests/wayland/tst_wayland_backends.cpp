@@ -5,6 +5,7 @@
 #include "app/LibraryWindowHost.h"
 #include "library/ui/HistoryView.h"
 #include "platform/ClipboardMonitor.h"
+#include "platform/Portal.h"
 #include "services/Pasteboard.h"
 #include "library/Store.h"
 #include "platform/WindowSystem.h"
@@ -194,6 +195,17 @@ private slots:
         QVERIFY(near(image->pixel(image->width() - 10, image->height() - 10), Qt::blue));
         QVERIFY(near(image->pixel(Pattern::square.center()), Qt::green));
         QVERIFY(near(image->pixel(Pattern::square.right() + 2, Pattern::square.center().y()), Qt::red));
+    }
+
+    void portalFailureIsAnAnswer()
+    {
+        // A call the portal cannot serve ends with a failure and its reason, never a hang.
+        QFuture<platform::portal::Answer> call = platform::portal::request(
+            QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("NoSuchMethod"), {}, {});
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), 20000);
+        const platform::portal::Answer answer = call.result();
+        QCOMPARE(answer.code, 2u);
+        QVERIFY(!answer.error.isEmpty());
     }
 
     void otherProgramsCopiesAreSeenWithoutFocus()
