@@ -96,15 +96,15 @@ QString GstRecordingPipeline::describeScreenCast(const PipelineConfig &config, i
 QString GstRecordingPipeline::describeFrom(const QString &screenSource, const PipelineConfig &config)
 {
     // Each frame keeps the time it was taken. When the encoder falls behind, the leaky queue
-    // drops frames before their conversion instead of holding up the capture, so the video
-    // runs as long as the recording did (a frame-filling videorate here made the encoder's
-    // backlog grow until the end of a recording was lost). The queue after the conversion lets
-    // one frame be converted while the previous one is encoded.
+    // drops frames instead of holding up the capture, so the video runs as long as the
+    // recording did (a frame-filling videorate here made the encoder's backlog grow until the
+    // end of a recording was lost). Frames are converted on the capture's thread and the queue
+    // holds one converted frame: at 4K a screen frame is 33 MB and its 4:2:0 form 12 MB, and
+    // queueing screen frames made the peak memory a third larger than an ffmpeg recording.
     // The source's text is joined after the markers are filled, so nothing in it is taken for one.
     QString text = screenSource
-                   + QStringLiteral("queue leaky=downstream max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
-                                    "videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
-                                    "queue max-size-buffers=2 max-size-bytes=0 max-size-time=0 ! "
+                   + QStringLiteral("videoconvert n-threads=0 ! video/x-raw,format=I420 ! "
+                                    "queue leaky=downstream max-size-buffers=1 max-size-bytes=0 max-size-time=0 ! "
                                     "x264enc tune=zerolatency speed-preset=veryfast ! h264parse ! queue ! "
                                     "mp4mux name=mux fragment-duration=1000 ! filesink location=%1 ")
                          .arg(quoted(config.filePath));
