@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,8 +24,17 @@ struct Answer {
 QFuture<Answer> request(const QString &interface, const QString &method, const QVariantList &arguments,
                         QVariantMap options);
 
+// A property of one of the portal's interfaces; invalid when the portal or the interface is
+// missing. Blocks until the portal answers (at most a few seconds).
+QVariant property(const QString &interface, const QString &name);
 // The version the portal reports for `interface`; 0 when the portal or the interface is missing.
 uint interfaceVersion(const QString &interface);
+
+// A session or request handle as an answer carries it: an object path, or a string from an
+// older portal.
+QString objectPath(const QVariant &value);
+// Ends a portal session (a screen cast, a set of shortcuts).
+void closeSession(const QString &session);
 
 // A fresh token for a request or session handle, unique in this process.
 QString newToken();

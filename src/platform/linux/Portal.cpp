@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -36,13 +37,29 @@ public:
                                                      SLOT(response(uint, QVariantMap)));
     }
 
+    void unsubscribe()
+    {
+        QDBusConnection::sessionBus().disconnect(kService, m_path, kRequest, QStringLiteral("Response"), this,
+                                                 SLOT(response(uint, QVariantMap)));
+    }
+
+    // An older portal may choose another path than the one predicted.
+    void follow(const QString &path)
+    {
+        if (m_done || path.isEmpty() || path == m_path)
+            return;
+        unsubscribe();
+        m_path = path;
+        if (!subscribe())
+            finish(Answer{2, {}, QStringLiteral("cannot listen for the portal's answer")});
+    }
+
     void finish(Answer answer)
     {
         if (m_done)
             return;
         m_done = true;
-        QDBusConnection::sessionBus().disconnect(kService, m_path, kRequest, QStringLiteral("Response"), this,
-                                                 SLOT(response(uint, QVariantMap)));
+        unsubscribe();
         m_promise->addResult(std::move(answer));
         m_promise->finish();
         deleteLater();
@@ -94,21 +111,45 @@ QFuture<Answer> request(const QString &interface, const QString &method, const Q
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), receiver);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver, [receiver](QDBusPendingCallWatcher *call) {
         call->deleteLater();
-        if (call->isError())
-            receiver->finish(Answer{2, {}, call->error().message()});
+        const QDBusPendingReply<QDBusObjectPath> reply = *call;
+        if (reply.isError())
+            receiver->finish(Answer{2, {}, reply.error().message()});
+        else
+            receiver->follow(reply.value().path());
     });
     return future;
 }
 
-uint interfaceVersion(const QString &interface)
+QVariant property(const QString &interface, const QString &name)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
-    call << interface << QStringLiteral("version");
+    call << interface << name;
+    // The bus may have to start the portal first.
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+uint interfaceVersion(const QString &interface)
+{
+    return property(interface, QStringLiteral("version")).toUInt();
+}
+
+QString objectPath(const QVariant &value)
+{
+    if (value.canConvert<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+void closeSession(const QString &session)
+{
+    if (session.isEmpty())
+        return;
+    QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
+        kService, session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
 }
 
 } // namespace platform::portal

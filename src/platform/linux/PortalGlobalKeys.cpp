@@ -1,14 +1,12 @@
 #include "platform/GlobalKeys.h"
 #include "platform/KeyCodes.h"
+#include "platform/Portal.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QObject>
 #include <QTimer>
 
@@ -50,17 +48,6 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
-// The portal is started on demand by the bus; its first answer may take that long.
-constexpr int probeTimeoutMs = 5000;
-
-QString pathOf(const QVariant &value)
-{
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
 
 // Shortcuts bound through the desktop portal. The portal binds a session's whole set at once
 // and once per session, so grab() and release() only note the wanted set; a moment later
@@ -118,26 +105,12 @@ private slots:
     void activated(const QDBusMessage &signal)
     {
         const QList<QVariant> arguments = signal.arguments();
-        if (arguments.size() < 2 || m_session.isEmpty() || pathOf(arguments[0]) != m_session)
+        if (arguments.size() < 2 || m_session.isEmpty() || portal::objectPath(arguments[0]) != m_session)
             return;
         bool ok = false;
         const quint32 id = arguments[1].toString().toUInt(&ok);
         if (ok && m_bound.count(id) && m_press)
             m_press(id);
-    }
-
-    void answered(const QDBusMessage &signal)
-    {
-        if (signal.path() != m_request)
-            return;
-        stopWaiting();
-        const QList<QVariant> arguments = signal.arguments();
-        const uint response = arguments.value(0).toUInt();
-        const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
-        if (m_stage == Stage::creating)
-            sessionCreated(response, results);
-        else
-            shortcutsBound(response, results);
     }
 
 private:
@@ -158,7 +131,7 @@ private:
     {
         // One request at a time: some desktops fail a second one while the first one's dialog
         // is up. The change is bound when the pending request has answered.
-        if (!m_request.isEmpty()) {
+        if (m_pending) {
             m_changed = true;
             return;
         }
@@ -168,15 +141,13 @@ private:
         if (m_wanted.empty())
             return;
         m_changed = false;
-        const QString token = nextToken();
-        const QVariantMap options {{QStringLiteral("handle_token"), token},
-                                   {QStringLiteral("session_handle_token"), nextToken()}};
-        call(Stage::creating, QStringLiteral("CreateSession"), {options}, token);
+        call(Stage::creating, QStringLiteral("CreateSession"), {},
+             {{QStringLiteral("session_handle_token"), portal::newToken()}});
     }
 
     void sessionCreated(uint response, const QVariantMap &results)
     {
-        const QString session = pathOf(results.value(QStringLiteral("session_handle")));
+        const QString session = portal::objectPath(results.value(QStringLiteral("session_handle")));
         if (response != 0 || session.isEmpty()) {
             if (m_changed)
                 bind(); // asked again with the new set
@@ -195,11 +166,8 @@ private:
                                            description.isEmpty() ? QStringLiteral("Atalho %1").arg(id) : description},
                                           {QStringLiteral("preferred_trigger"), trigger}}};
         }
-        const QString token = nextToken();
         call(Stage::binding, QStringLiteral("BindShortcuts"),
-             {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(),
-              QVariantMap {{QStringLiteral("handle_token"), token}}},
-             token);
+             {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()}, {});
     }
 
     void shortcutsBound(uint response, const QVariantMap &results)
@@ -232,50 +200,18 @@ private:
         refuseAll(refused);
     }
 
-    // Calls a portal method whose answer comes as a Response on a request object. The
-    // object's path is known before the call (the caller's bus name and the token), so the
-    // answer is listened for first and cannot be missed.
-    void call(Stage stage, const QString &method, const QList<QVariant> &arguments, const QString &token)
+    // One request at a time; its answer goes to the step that asked.
+    void call(Stage stage, const QString &method, const QVariantList &arguments, const QVariantMap &options)
     {
-        QString sender = m_bus.baseService().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString expected = portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-        listen(expected);
-        m_stage = stage;
-        QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
-        message.setArguments(arguments);
-        auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, expected] {
-            watcher->deleteLater();
-            if (m_request != expected)
-                return; // answered already
-            const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-            if (reply.isError()) {
-                stopWaiting();
-                refuseAll(m_wanted);
-                return;
-            }
-            // An older portal may choose another path than the predicted one.
-            if (reply.value().path() != expected)
-                listen(reply.value().path());
-        });
-    }
-
-    void listen(const QString &request)
-    {
-        stopWaiting();
-        m_request = request;
-        m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
-                      SLOT(answered(QDBusMessage)));
-    }
-
-    void stopWaiting()
-    {
-        if (m_request.isEmpty())
-            return;
-        m_bus.disconnect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
-                         SLOT(answered(QDBusMessage)));
-        m_request.clear();
+        m_pending = true;
+        portal::request(shortcutsInterface, method, arguments, options)
+            .then(this, [this, stage](const portal::Answer &answer) {
+                m_pending = false;
+                if (stage == Stage::creating)
+                    sessionCreated(answer.code, answer.results);
+                else
+                    shortcutsBound(answer.code, answer.results);
+            });
     }
 
     // Reports each as refused; nothing of them stays wanted.
@@ -292,12 +228,10 @@ private:
     {
         if (m_session.isEmpty())
             return;
-        m_bus.send(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface, QStringLiteral("Close")));
+        portal::closeSession(m_session);
         m_session.clear();
         m_bound.clear();
     }
-
-    QString nextToken() { return QStringLiteral("zivozodu_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_serial); }
 
     QDBusConnection m_bus;
     KeyDescriber m_describe;
@@ -307,11 +241,9 @@ private:
     std::map<quint32, QString> m_binding; // the set the pending or last BindShortcuts sent
     std::map<quint32, QString> m_bound;   // the set the open session holds
     QString m_session;                    // the open session's handle, empty when none
-    QString m_request;                    // the request whose Response is awaited
-    Stage m_stage = Stage::creating;
+    bool m_pending = false;               // a request awaits the portal's answer
     bool m_changed = false;               // the wanted set changed while a request was pending
     bool m_scheduled = false;
-    int m_serial = 0;
 };
 
 } // namespace
@@ -323,11 +255,7 @@ std::unique_ptr<GlobalKeys> createPortalGlobalKeys(KeyDescriber describe)
         return nullptr;
     // The portal has the interface only when a desktop backend serves it: its version is
     // readable then.
-    QDBusMessage get = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << shortcutsInterface << QStringLiteral("version");
-    if (bus.call(get, QDBus::Block, probeTimeoutMs).type() != QDBusMessage::ReplyMessage)
+    if (!portal::property(shortcutsInterface, QStringLiteral("version")).isValid())
         return nullptr;
     return std::make_unique<PortalGlobalKeys>(bus, std::move(describe));
 }

@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 
@@ -20,18 +19,6 @@ const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 constexpr uint kMonitor = 1;
 constexpr uint kCursorEmbedded = 2;
 constexpr uint kPersistUntilRevoked = 2;
-
-uint portalProperty(const QString &name)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    call << kScreenCast << name;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return 0;
-    return reply.arguments().first().value<QDBusVariant>().variant().toUInt();
-}
 
 // The first stream of a Start answer: a(ua{sv}), the node and its properties.
 bool readFirstStream(const QVariant &streams, quint32 *node, QSize *size)
@@ -82,7 +69,7 @@ ScreenCast failure(ScreenCast cast, const portal::Answer &answer, const char *st
 QCoro::Task<ScreenCast> openScreenCast(QString restoreToken)
 {
     ScreenCast cast;
-    const uint version = portalProperty(QStringLiteral("version"));
+    const uint version = portal::interfaceVersion(kScreenCast);
     if (version == 0) {
         cast.error = QStringLiteral("no ScreenCast portal on the session bus");
         co_return cast;
@@ -94,15 +81,13 @@ QCoro::Task<ScreenCast> openScreenCast(QString restoreToken)
     const portal::Answer session = co_await created;
     if (session.code != 0)
         co_return failure(cast, session, "the session");
-    // Older portals hand the handle as a string, newer ones as an object path.
-    const QVariant handle = session.results.value(QStringLiteral("session_handle"));
-    cast.session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    cast.session = portal::objectPath(session.results.value(QStringLiteral("session_handle")));
     const QDBusObjectPath sessionPath(cast.session);
 
     options.clear();
     options.insert(QStringLiteral("types"), kMonitor);
     options.insert(QStringLiteral("multiple"), false);
-    if (portalProperty(QStringLiteral("AvailableCursorModes")) & kCursorEmbedded)
+    if (portal::property(kScreenCast, QStringLiteral("AvailableCursorModes")).toUInt() & kCursorEmbedded)
         options.insert(QStringLiteral("cursor_mode"), kCursorEmbedded);
     if (version >= 4) {
         options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
@@ -153,12 +138,7 @@ QCoro::Task<ScreenCast> openScreenCast(QString restoreToken)
 
 void closeScreenCast(const QString &session)
 {
-    if (session.isEmpty())
-        return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), session,
-                                                       QStringLiteral("org.freedesktop.portal.Session"),
-                                                       QStringLiteral("Close"));
-    QDBusConnection::sessionBus().asyncCall(call);
+    portal::closeSession(session);
 }
 
 } // namespace platform
