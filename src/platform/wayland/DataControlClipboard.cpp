@@ -102,7 +102,7 @@ public:
         if (wl_display_roundtrip(m_display) < 0)
             return false;
         m_notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatch(); });
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] { dispatchPending(); });
         return true;
     }
 
@@ -115,7 +115,7 @@ public:
     {
         // Anything already queued first, so the offer read is the current one.
         dispatchPending();
-        if (!m_selection || !m_offerTypes.value(m_selection).contains(type))
+        if (m_lost || !m_selection || !m_offerTypes.value(m_selection).contains(type))
             return std::nullopt;
         // The program's own content is answered here: asking the compositor would have it ask
         // this very connection, which is not read while this waits.
@@ -168,30 +168,36 @@ public:
     }
 
 private:
-    void dispatch()
-    {
-        if (wl_display_dispatch(m_display) < 0)
-            lost();
-    }
-
+    // Reads what the compositor sent and handles it, never waiting for more: a read() may
+    // have taken the events that woke the notifier.
     void dispatchPending()
     {
-        if (!m_display)
+        if (!m_display || m_lost)
             return;
-        while (wl_display_prepare_read(m_display) != 0)
-            wl_display_dispatch_pending(m_display);
+        while (wl_display_prepare_read(m_display) != 0) {
+            if (wl_display_dispatch_pending(m_display) < 0) {
+                lost();
+                return;
+            }
+        }
         wl_display_flush(m_display);
         pollfd ready {wl_display_get_fd(m_display), POLLIN, 0};
-        if (::poll(&ready, 1, 0) > 0)
-            wl_display_read_events(m_display);
-        else
+        if (::poll(&ready, 1, 0) > 0) {
+            if (wl_display_read_events(m_display) < 0) {
+                lost();
+                return;
+            }
+        } else {
             wl_display_cancel_read(m_display);
-        wl_display_dispatch_pending(m_display);
+        }
+        if (wl_display_dispatch_pending(m_display) < 0)
+            lost();
     }
 
     void lost()
     {
         // The compositor went away: nothing more to watch.
+        m_lost = true;
         if (m_notifier)
             m_notifier->setEnabled(false);
     }
@@ -274,6 +280,7 @@ private:
     std::function<QByteArray(const QString &)> m_bytesFor;
     QHash<zwlr_data_control_offer_v1 *, QStringList> m_offerTypes;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_lost = false;
 };
 
 } // namespace
