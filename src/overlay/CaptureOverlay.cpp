@@ -3,8 +3,8 @@
 #include "overlay/ActivityMonitor.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
-#include "platform/WindowSystem.h"
 #include "overlay/Selection.h"
+#include "platform/WindowSystem.h"
 #include "services/HotKeys.h"
 #include "services/Trace.h"
 

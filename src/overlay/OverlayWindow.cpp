@@ -1,6 +1,6 @@
 #include "overlay/OverlayWindow.h"
-#include "platform/WindowSystem.h"
 
+#include "platform/WindowSystem.h"
 #include "services/Trace.h"
 
 #include <QApplication>

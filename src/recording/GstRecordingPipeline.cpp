@@ -84,8 +84,7 @@ QString GstRecordingPipeline::describeScreenCast(const PipelineConfig &config, i
     // The compositor sends a frame only when the output changes; the last one is sent again
     // every 100 ms meanwhile, so a still screen still makes a video of the time it was shown.
     // The frame rate is the compositor's: it offers a range, and the encoder takes what comes.
-    QString text = QStringLiteral("pipewiresrc name=screen fd=%1 path=%2 do-timestamp=true keepalive-time=100 ! "
-                                  "videoconvert n-threads=0 ! ")
+    QString text = QStringLiteral("pipewiresrc name=screen fd=%1 path=%2 do-timestamp=true keepalive-time=100 ! ")
                        .arg(fd)
                        .arg(node);
     if (size.width() % 2 || size.height() % 2)

@@ -23,7 +23,7 @@ const QString kPngType = QStringLiteral("image/png");
 // Marks the program's own writes, so that the monitor's report of them is not taken for
 // another program's copy.
 const QString kOwnType = QStringLiteral("application/x-zivozodu-own");
-// The names other programs ask text by, best first; all but the last carry UTF-8.
+// The names other programs ask text by, best first; "STRING" carries Latin-1, the others UTF-8.
 const QStringList kTextTypes = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING"),
                                 QStringLiteral("text/plain"), QStringLiteral("STRING"), QStringLiteral("TEXT")};
 

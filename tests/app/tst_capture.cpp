@@ -116,6 +116,44 @@ private slots:
             screen->scale = 2.0;
         QVERIFY(!QCoro::waitFor(Capture::screenImage(*screen)));
     }
+
+    // A picture of the whole desktop (as a Wayland portal gives it) cut down to one screen:
+    // the left output red, the right one blue, the picture at 1 or 2 pixels per point.
+    void cutFromDesktop_data()
+    {
+        QTest::addColumn<qreal>("pictureScale");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<qreal>("screenScale");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("left output") << 1.0 << QRect(0, 0, 800, 600) << 1.0 << QSize(800, 600) << QColor(Qt::red);
+        QTest::newRow("right output") << 1.0 << QRect(800, 0, 600, 600) << 1.0 << QSize(600, 600) << QColor(Qt::blue);
+        QTest::newRow("right output, picture at 2x") << 2.0 << QRect(800, 0, 600, 600) << 2.0 << QSize(1200, 1200)
+                                                      << QColor(Qt::blue);
+        QTest::newRow("picture at 2x, screen at 1x") << 2.0 << QRect(800, 0, 600, 600) << 1.0 << QSize(600, 600)
+                                                      << QColor(Qt::blue);
+        QTest::newRow("outside the desktop") << 1.0 << QRect(2000, 0, 600, 600) << 1.0 << QSize(0, 0) << QColor();
+    }
+    void cutFromDesktop()
+    {
+        QFETCH(qreal, pictureScale);
+        QFETCH(QRect, frame);
+        QFETCH(qreal, screenScale);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        const QRect desktopFrame(0, 0, 1400, 600);
+        QImage desktop((QSizeF(desktopFrame.size()) * pictureScale).toSize(), QImage::Format_RGB32);
+        desktop.fill(Qt::blue);
+        QPainter(&desktop).fillRect(QRectF(0, 0, 800 * pictureScale, 600 * pictureScale), Qt::red);
+
+        const Capture::Screen screen {frame, screenScale, quint32(1), QStringLiteral("out")};
+        const QImage cut = Capture::cutFromDesktop(desktop, desktopFrame, screen);
+        QCOMPARE(cut.size(), size);
+        if (!size.isEmpty()) {
+            QCOMPARE(cut.pixelColor(2, 2), colour);
+            QCOMPARE(cut.pixelColor(cut.width() - 3, cut.height() - 3), colour);
+        }
+    }
 };
 
 ZIVOZODU_TEST_MAIN(CaptureTest, QGuiApplication)
