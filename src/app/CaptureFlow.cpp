@@ -41,12 +41,6 @@ QScreen *qtScreen(const Capture::Screen &screen)
 
 } // namespace
 
-QString screenUnreadableMessage()
-{
-    // X11 has no permission to ask for: the grab itself failed.
-    return QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo");
-}
-
 CaptureFlow::CaptureFlow(Store &store, ClipboardHistory &clipboard, Toast &toast, Sounds &sounds, HotKeys &hotKeys,
                          ItemFlows followers, QObject *parent)
     : QObject(parent)
@@ -100,7 +94,7 @@ QCoro::Task<> CaptureFlow::startCapture(bool region, std::optional<ShotAction> a
               .arg(clock.elapsed()));
 
     if (!image) {
-        m_toast.show(screenUnreadableMessage(), QStringLiteral("exclamationmark.triangle.fill"));
+        m_toast.show(platform::screenUnreadableMessage(), QStringLiteral("exclamationmark.triangle.fill"));
         m_isStartingCapture = false;
         co_return;
     }

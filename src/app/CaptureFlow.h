@@ -66,6 +66,3 @@ private:
     QTimer *m_memoryRelease = nullptr;
     QTimer *m_grabBufferRelease = nullptr;
 };
-
-// The text shown when the screen could not be read.
-QString screenUnreadableMessage();

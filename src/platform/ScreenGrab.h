@@ -13,6 +13,13 @@
 // so listing the displays never waits for a grab in progress.
 namespace platform {
 
+// What the user is told when the screen cannot be read: the grab failed, or the desktop
+// refused its screenshot or screen cast.
+inline QString screenUnreadableMessage()
+{
+    return QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo");
+}
+
 struct DisplayInfo {
     quint32 id = 0;    // stable while the display is connected: its first RandR output
     QString name;      // e.g. "DP-1"; the name Qt gives the matching screen

@@ -1,6 +1,7 @@
 #include "recording/Recorder.h"
 
 #include "library/Store.h"
+#include "platform/ScreenGrab.h"
 #include "recording/VideoFiles.h"
 #include "services/Preferences.h"
 
@@ -15,7 +16,7 @@ QString RecorderFailure::description() const
 {
     switch (kind) {
     case noPermission:
-        return QStringLiteral("Não foi possível ler a tela — verifique a sessão gráfica e tente de novo");
+        return platform::screenUnreadableMessage();
     case noMic:
         return QStringLiteral("Nenhum microfone encontrado — conecte um ou desative o microfone em Ajustes");
     case noFile:

@@ -2,6 +2,7 @@
 
 #include "platform/GlobalKeys.h"
 #include "platform/KeyCodes.h"
+#include "platform/PortalShortcut.h"
 #include "services/HotKeys.h"
 
 #include <QCoreApplication>
@@ -22,32 +23,7 @@
 
 namespace {
 
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcut)
-
-namespace {
+using PortalShortcut = platform::portal::Shortcut;
 
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");

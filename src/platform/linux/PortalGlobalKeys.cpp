@@ -1,6 +1,7 @@
 #include "platform/GlobalKeys.h"
 #include "platform/KeyCodes.h"
 #include "platform/Portal.h"
+#include "platform/PortalShortcut.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -13,34 +14,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <map>
-
-namespace {
-
-// One entry of the portal's a(sa{sv}) shortcut lists.
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcut)
 
 namespace platform {
 namespace {
@@ -65,8 +38,8 @@ public:
     PortalGlobalKeys(QDBusConnection bus, KeyDescriber describe)
         : m_bus(std::move(bus)), m_describe(std::move(describe))
     {
-        qDBusRegisterMetaType<PortalShortcut>();
-        qDBusRegisterMetaType<QList<PortalShortcut>>();
+        qDBusRegisterMetaType<portal::Shortcut>();
+        qDBusRegisterMetaType<QList<portal::Shortcut>>();
         m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
                       SLOT(activated(QDBusMessage)));
     }
@@ -158,10 +131,10 @@ private:
         m_session = session;
         m_changed = false;
         m_binding = m_wanted;
-        QList<PortalShortcut> shortcuts;
+        QList<portal::Shortcut> shortcuts;
         for (const auto &[id, trigger] : m_binding) {
             const QString description = m_describe ? m_describe(id) : QString();
-            shortcuts << PortalShortcut {QString::number(id),
+            shortcuts << portal::Shortcut {QString::number(id),
                                          {{QStringLiteral("description"),
                                            description.isEmpty() ? QStringLiteral("Atalho %1").arg(id) : description},
                                           {QStringLiteral("preferred_trigger"), trigger}}};
@@ -174,9 +147,9 @@ private:
     {
         std::map<quint32, QString> bound;
         if (response == 0) {
-            const QList<PortalShortcut> shortcuts =
-                qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
-            for (const PortalShortcut &shortcut : shortcuts) {
+            const QList<portal::Shortcut> shortcuts =
+                qdbus_cast<QList<portal::Shortcut>>(results.value(QStringLiteral("shortcuts")));
+            for (const portal::Shortcut &shortcut : shortcuts) {
                 bool ok = false;
                 const quint32 id = shortcut.id.toUInt(&ok);
                 // Listed without a trigger: the user (or a conflict on the desktop) left it
