@@ -9,10 +9,12 @@ namespace Preferences {
 namespace {
 
 const std::array<Key, 21> kKeys = {
-    Keys::activeProvider, Keys::modelAnthropic, Keys::modelOpenAI, Keys::modelDeepSeek, Keys::modelCustom,
-    Keys::baseAnthropic,  Keys::baseOpenAI,     Keys::baseDeepSeek, Keys::baseCustom,   Keys::shareServer,
-    Keys::shareExpiry,    Keys::recSystem,      Keys::recMic,       Keys::recScreenCastToken, Keys::clipboardNoticeShown, Keys::shortcutRegion, Keys::shortcutFull,
-    Keys::shortcutOCR,    Keys::shortcutDescribe, Keys::shortcutRecord, Keys::shortcutHistory,
+    Keys::activeProvider, Keys::modelAnthropic, Keys::modelOpenAI,    Keys::modelDeepSeek,
+    Keys::modelCustom,    Keys::baseAnthropic,  Keys::baseOpenAI,     Keys::baseDeepSeek,
+    Keys::baseCustom,     Keys::shareServer,    Keys::shareExpiry,    Keys::recSystem,
+    Keys::recMic,         Keys::recScreenCastToken, Keys::clipboardNoticeShown,
+    Keys::shortcutRegion, Keys::shortcutFull,   Keys::shortcutOCR,    Keys::shortcutDescribe,
+    Keys::shortcutRecord, Keys::shortcutHistory,
 };
 
 // What a composed name that is not in the table resolves to: nothing is ever stored under it.
